@@ -1,4 +1,5 @@
-// Code page 437, the PC's character set: the bytes in rwc.db2 and on the printer, the glyphs on screen.
+// Code page 437, the PC's character set: the bytes in rwc.db2 and on the printer, the glyphs on
+// screen.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 
 namespace rwc::platform::cp437 {
 
-// The Unicode character a CP437 byte shows as (0 shows as a blank; 1-31 and 127 as their PC glyphs).
+// The Unicode character a CP437 byte shows as (0 shows as a blank; 1-31 and 127 as their PC
+// glyphs).
 char32_t ToUnicode(uint8_t byte);
 // The CP437 byte for a Unicode character, if it has one.
 std::optional<uint8_t> FromUnicode(char32_t ch);

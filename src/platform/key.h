@@ -38,7 +38,11 @@ inline constexpr uint8_t kF11 = 133;
 inline constexpr uint8_t kF12 = 134;
 }  // namespace keys
 
-inline constexpr Key Plain(uint8_t code) { return Key{code, false}; }
-inline constexpr Key Extended(uint8_t scan) { return Key{scan, true}; }
+inline constexpr Key Plain(uint8_t code) {
+  return Key{code, false};
+}
+inline constexpr Key Extended(uint8_t scan) {
+  return Key{scan, true};
+}
 
 }  // namespace rwc::platform

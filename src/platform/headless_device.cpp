@@ -1,0 +1,56 @@
+// The headless PC used by the tests.
+#include "platform/headless_device.h"
+
+namespace rwc::platform {
+
+void HeadlessDevice::Type(std::string_view text) {
+  for (char c : text) Press(Plain(static_cast<uint8_t>(c)));
+}
+
+Key HeadlessDevice::WaitKey() {
+  Present();
+  if (keep_snapshots_) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= kRows; ++row) rows.push_back(console_.RowUtf8(row));
+    snapshots_.push_back(std::move(rows));
+  }
+  if (script_.empty()) throw KeyScriptExhausted{};
+  ScriptedKey next = script_.front();
+  script_.pop_front();
+  if (next.at > now_) now_ = next.at;
+  return next.key;
+}
+
+bool HeadlessDevice::KeyWaiting() {
+  return !script_.empty() && script_.front().at <= now_;
+}
+
+void HeadlessDevice::Wait(double seconds, bool end_on_key) {
+  Present();
+  const double start = now_;
+  double end = now_ + seconds;
+  if (end_on_key && !script_.empty() && script_.front().at < end) {
+    end = script_.front().at > now_ ? script_.front().at : now_;
+  }
+  now_ = end;
+  events_.push_back({Event::kWait, 0, end - start, start});
+}
+
+void HeadlessDevice::Tone(double frequency, double ticks) {
+  Present();
+  const double seconds = ticks * kTickSeconds;
+  events_.push_back({Event::kTone, frequency, seconds, now_});
+  now_ += seconds;
+}
+
+void HeadlessDevice::Bell() {
+  events_.push_back({Event::kBell, 0, 0, now_});
+}
+
+int HeadlessDevice::bells() const {
+  int count = 0;
+  for (const auto& event : events_) count += event.kind == Event::kBell ? 1 : 0;
+  return count;
+}
+
+}  // namespace rwc::platform

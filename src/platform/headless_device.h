@@ -1,0 +1,70 @@
+// The PC without a terminal, for tests: keys from a script, a virtual clock, a log of sounds.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace rwc::platform {
+
+// Thrown when a program waits for a key after the script has run out: a test that forgot a key.
+struct KeyScriptExhausted {};
+
+class HeadlessDevice : public Device {
+ public:
+  struct ScriptedKey {
+    Key key;
+    double at = 0;  // virtual time from which the key is waiting
+  };
+  struct Event {
+    enum Kind { kTone, kWait, kBell } kind;
+    double frequency = 0;  // tones only
+    double seconds = 0;    // length (tones and waits)
+    double start = 0;      // virtual time at which it began
+  };
+
+  explicit HeadlessDevice(Console& console) : console_(console) {}
+
+  void Press(Key key) { script_.push_back({key, 0}); }
+  void PressAt(double at, Key key) { script_.push_back({key, at}); }
+  // Plain characters, each as the PC delivers a typed key.
+  void Type(std::string_view text);
+  size_t PendingKeys() const { return script_.size(); }
+
+  void Present() override { ++presents_; }
+  Key WaitKey() override;
+  bool KeyWaiting() override;
+  void Wait(double seconds, bool end_on_key) override;
+  void Tone(double frequency, double ticks) override;
+  void Bell() override;
+  double Now() override { return now_; }
+  void Release(bool handing_over) override {
+    released_ = true;
+    handed_over_ = handing_over;
+  }
+  void Reclaim() override { released_ = false; }
+
+  const std::vector<Event>& events() const { return events_; }
+  int bells() const;
+  int presents() const { return presents_; }
+  bool released() const { return released_; }
+  bool handed_over() const { return handed_over_; }
+  // Every screen the program showed while waiting for a key, in order, as its 25 UTF-8 rows.
+  const std::vector<std::vector<std::string>>& snapshots() const { return snapshots_; }
+  void KeepSnapshots(bool keep) { keep_snapshots_ = keep; }
+
+ private:
+  Console& console_;
+  std::deque<ScriptedKey> script_;
+  std::vector<Event> events_;
+  std::vector<std::vector<std::string>> snapshots_;
+  bool keep_snapshots_ = false;
+  double now_ = 0;
+  int presents_ = 0;
+  bool released_ = false;
+  bool handed_over_ = false;
+};
+
+}  // namespace rwc::platform
