@@ -51,12 +51,13 @@ ParticipantRecord Runner() {
   r.WeekEndDay = 27;
   r.WeekEndYear = 2026;
   r.Week = {Day(4.2f, 0, 35, 40), Day(6.0f, 0, 52, 5), Day(0, 0, 0, 0), Day(3.1f, 0, 25, 58),
-            Day(0, 0, 0, 0), Day(0, 0, 0, 0), Day(0, 0, 0, 0)};
+            Day(0, 0, 0, 0),      Day(0, 0, 0, 0),     Day(0, 0, 0, 0)};
   r.PrevWeekEndMonth = 12;
   r.PrevWeekEndDay = 20;
   r.PrevWeekEndYear = 2026;
-  r.PrevWeek = {Day(3.1f, 0, 27, 12), Day(5.0f, 0, 44, 30), Day(0, 0, 0, 0), Day(4.0f, 0, 34, 0),
-                Day(3.1f, 0, 26, 45), Day(0, 0, 0, 0), Day(8.0f, 1, 12, 20)};
+  r.PrevWeek = {Day(3.1f, 0, 27, 12), Day(5.0f, 0, 44, 30), Day(0, 0, 0, 0),
+                Day(4.0f, 0, 34, 0),  Day(3.1f, 0, 26, 45), Day(0, 0, 0, 0),
+                Day(8.0f, 1, 12, 20)};
   return r;
 }
 
@@ -83,11 +84,11 @@ ParticipantRecord Cyclist() {
   r.TopYears[1] = {2024, 4711.0};
   r.TopYears[2] = {2023, 2379.0};
   r.Week = {Day(42.0f, 1, 38, 0), Day(0, 0, 0, 0), Day(55.5f, 2, 5, 30), Day(0, 0, 0, 0),
-            Day(0, 0, 0, 0), Day(0, 0, 0, 0), Day(0, 0, 0, 0)};
+            Day(0, 0, 0, 0),      Day(0, 0, 0, 0), Day(0, 0, 0, 0)};
   r.PrevWeekEndMonth = 12;
   r.PrevWeekEndDay = 20;
   r.PrevWeekEndYear = 2026;
-  r.PrevWeek = {Day(40.0f, 1, 35, 0), Day(0, 0, 0, 0), Day(61.2f, 2, 20, 15), Day(0, 0, 0, 0),
+  r.PrevWeek = {Day(40.0f, 1, 35, 0), Day(0, 0, 0, 0),       Day(61.2f, 2, 20, 15), Day(0, 0, 0, 0),
                 Day(35.0f, 1, 20, 0), Day(80.3f, 3, 15, 40), Day(0, 0, 0, 0)};
   return r;
 }
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
   std::ofstream db(dir / "rwc.db2", std::ios::binary);
   for (const auto& record : {Runner(), Cyclist()}) {
     const auto bytes = record.Bytes();
-    db.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    db.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   }
   db.close();
   rwc::frame::HandoffState handoff;
