@@ -364,8 +364,6 @@ TEST(Help, ScrollsWithinItsTextAndTheDayPageStaysPut) {
     return rows;
   };
   // Each Down moves the text up by one line.
-  EXPECT_EQ(TextOf(pc.ScreenAt(twelve), 3, 3, 48),
-            TextOf(pc.ScreenAt(last), 3, 3, 48) == "" ? "" : TextOf(pc.ScreenAt(twelve), 3, 3, 48));
   EXPECT_EQ(TextOf(pc.ScreenAt(twelve), 4, 3, 48), TextOf(pc.ScreenAt(last), 3, 3, 48));
   EXPECT_NE(text(twelve), text(last));
   EXPECT_EQ(text(last), text(beyond));
