@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/key.h"
@@ -34,6 +35,8 @@ class Device {
   virtual void Release(bool handing_over) = 0;
   // The start of the next program failed: take the terminal back as if nothing happened.
   virtual void Reclaim() = 0;
+  // A fatal start-up failure: the message stays readable at row 10, column 25 after the end.
+  virtual void Fatal(std::string_view message) = 0;
 };
 
 }  // namespace rwc::platform

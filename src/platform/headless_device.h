@@ -45,12 +45,14 @@ class HeadlessDevice : public Device {
     handed_over_ = handing_over;
   }
   void Reclaim() override { released_ = false; }
+  void Fatal(std::string_view message) override { fatal_message_ = message; }
 
   const std::vector<Event>& events() const { return events_; }
   int bells() const;
   int presents() const { return presents_; }
   bool released() const { return released_; }
   bool handed_over() const { return handed_over_; }
+  const std::string& fatal_message() const { return fatal_message_; }
   // Every screen the program showed while waiting for a key, in order, as its 25 UTF-8 rows.
   const std::vector<std::vector<std::string>>& snapshots() const { return snapshots_; }
   void KeepSnapshots(bool keep) { keep_snapshots_ = keep; }
@@ -65,6 +67,7 @@ class HeadlessDevice : public Device {
   int presents_ = 0;
   bool released_ = false;
   bool handed_over_ = false;
+  std::string fatal_message_;
 };
 
 }  // namespace rwc::platform
