@@ -2,6 +2,8 @@
 # The terminal device on a real terminal emulator: term_probe runs in a detached tmux of pinned
 # size, TERM and locale; keys go in with send-keys, the screen comes back with capture-pane.
 set -u
+# The patterns below hold box-drawing characters: match them as characters, not bytes.
+export LC_ALL=C.UTF-8
 
 probe=${1:?usage: terminal_device_test.sh PATH_TO_TERM_PROBE}
 work=$(mktemp -d)
