@@ -1,6 +1,7 @@
 // A small program on the terminal device for the pseudo-terminal tests and the benchmark: a full
 // screen in several colours with frames, and every key it receives echoed as "code/extended".
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
       device.Wait(1.0, true);
       console.Write(3, 2, "Waited " + std::to_string(static_cast<int>((device.Now() - start) * 10)),
                     {15, 1});
+    } else if (key.code == 'k') {
+      std::abort();
     } else if (key.code == 'f') {
       device.Fatal("Record 7 not found in rwc.db2");
       return 1;

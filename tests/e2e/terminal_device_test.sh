@@ -166,14 +166,28 @@ wait_row 25 "q-Quit" "redrawn after fg"
 wait_row 4 "╔═+╗" "redrawn whole after fg"
 key_count=0
 expect_key "72/1" Up
-shell_pid=$(t display -p -t e2e '#{pane_pid}')
-probe_pid=$(pgrep -P "$shell_pid")
-kill -TERM "$probe_pid"
-wait_screen "^PROMPT\\$ *$" "prompt after SIGTERM"
-screen_text | grep -q "P R O B E" && fail "probe's screen left behind after SIGTERM"
-t send-keys -t e2e "stty -a | grep -o -- '-icanon\\|-echo \\|-icrnl' ; echo MODES-CHECKED" Enter
-wait_screen "^MODES-CHECKED" "stty after SIGTERM"
-screen_text | grep -Eq "^-(icanon|echo|icrnl)" && fail "terminal modes not restored after SIGTERM"
+t send-keys -t e2e q
+wait_screen "^PROMPT\\$ *$" "prompt after the end"
+
+# Under sh, which leaves the terminal as the program left it, unlike an interactive bash.
+for signal in TERM HUP INT; do
+  start 80 25 "$probe_in_shell"
+  wait_row 25 "q-Quit"
+  shell_pid=$(t display -p -t e2e '#{pane_pid}')
+  kill -"$signal" "$(pgrep -P "$shell_pid")"
+  wait_screen "^EXIT=$((128 + $(kill -l "$signal")))$" "end by SIG$signal"
+  screen_text | grep -q "P R O B E" && fail "probe's screen left behind after SIG$signal"
+  screen_text | grep -Eq "(^| )-icanon|(^| )-echo |(^| )-icrnl|(^| )-ixon" &&
+    fail "terminal modes not restored after SIG$signal"
+done
+
+start 80 25 "$probe_in_shell"
+wait_row 25 "q-Quit"
+t send-keys -t e2e k
+wait_screen "^EXIT=134$" "end by abort"
+screen_text | grep -q "P R O B E" && fail "probe's screen left behind after a crash"
+screen_text | grep -Eq "(^| )-icanon|(^| )-echo |(^| )-icrnl|(^| )-ixon" &&
+  fail "terminal modes not restored after a crash"
 
 echo "== handing the terminal over to the next program"
 cat >"$work/next" <<EOF
@@ -205,6 +219,9 @@ echo "== a locale that is not UTF-8: the terminal's line-drawing set"
 TERM_PINNED=screen LANG_PINNED=C start 80 25 "$probe_in_shell"
 wait_row 4 "lqqqq+k" "line-drawing frame"
 wait_row 8 "x Colour 10 on 1 +x 0+a+ x" "line-drawing blocks"
+# Eight colours: light green is green in bold.
+t capture-pane -t e2e -p -e | sed -n 8p | grep -q $'\e\\[1m\e\\[32mColour 10' ||
+  fail "bright colour not shown as bold with eight colours"
 t send-keys -t e2e q
 wait_screen "^EXIT=0$"
 
