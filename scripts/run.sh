@@ -1,0 +1,17 @@
+#!/bin/sh
+# The run command: installs what is missing, builds, makes the demo data directory when it does
+# not exist yet and starts the system on it in this terminal.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/scripts/setup.sh"
+sh "$root/scripts/build.sh" "$root/build" >/dev/null
+demo=${RWC_DEMO_DIR:-"$root/demo"}
+[ -e "$demo/rwc.db2" ] || "$root/build/bin/rwc_make_demo" "$demo"
+cd "$demo"
+PATH="$root/build/bin:$PATH"
+export PATH
+if [ -x "$root/build/bin/meru" ]; then
+  exec meru
+fi
+exec weekstat

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what building and testing the system needs on a Debian machine, when it is missing,
+# and configures the build directory. Usage: scripts/setup.sh [build-dir] [extra cmake options]
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+packages="g++ cmake make pkg-config libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev python3"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
+fi

@@ -1,0 +1,196 @@
+// Start-up in its fixed order, the three failure regimes, the program-disk prompt and the return.
+#include "frame/program.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace rwc::frame {
+namespace {
+
+using platform::Attr;
+
+constexpr int kFatalRow = 10;
+constexpr int kFatalColumn = 25;
+
+constexpr std::string_view kInsertDisk = "I N S E R T   I N   D R I V E   A:";
+constexpr std::string_view kProgramDisk = "MERU Program Disk 1";
+constexpr std::string_view kAnyKey = "Press any key except Esc to continue";
+constexpr std::string_view kEscEnds = "Press Esc to terminate";
+constexpr std::string_view kNotReady = "            Drive not ready              ";
+constexpr std::string_view kWrongDisk = " Incorrect or corrupted disk in Drive A: ";
+constexpr std::string_view kPleaseWait = "          Please wait:                   ";
+constexpr std::string_view kWorking = " Working";
+constexpr std::string_view kInUse =
+    " This record is in use by another program: waiting for it ... ";
+
+constexpr Attr kGreyOnBlack{7, 0};
+constexpr Attr kBlackOnGrey{0, 7};
+
+std::string PlainName(std::string_view name) {
+  return std::string(name);
+}
+
+}  // namespace
+
+std::filesystem::path FrameState::DataPath(std::string_view name) const {
+  const std::string dos = OnFloppy ? "b:\\" + PlainName(name) : PlainName(name);
+  auto path = machine.drives.Resolve(dos);
+  // A drive that is not ready yields a path that cannot be opened.
+  return path ? *path : std::filesystem::path("/nonexistent/drive-b") / std::string(name);
+}
+
+bool FrameState::UpdateRecord(const std::function<void(ParticipantRecord&)>& change) {
+  auto& console = machine.console;
+  std::string saved_row;
+  std::vector<Attr> saved_attrs;
+  bool waited = false;
+  auto lock = records.LockRecord(RecordNumber(), [&] {
+    waited = true;
+    for (int column = 1; column <= platform::kColumns; ++column) {
+      saved_row += static_cast<char>(console.At(25, column).ch);
+      saved_attrs.push_back(console.At(25, column).attr);
+    }
+    const Attr attr{roles[0], roles[16]};
+    console.Fill(25, 1, ' ', platform::kColumns, attr);
+    console.Write(25, 1, kInUse, attr);
+    machine.device.Present();
+  });
+  if (waited) {
+    for (int column = 1; column <= platform::kColumns; ++column) {
+      console.Write(25, column, saved_row.substr(static_cast<size_t>(column - 1), 1),
+                    saved_attrs[static_cast<size_t>(column - 1)]);
+    }
+  }
+  if (!lock.held()) return false;
+  ParticipantRecord fresh;
+  if (records.Read(RecordNumber(), fresh) != IoStatus::kOk) return false;
+  change(fresh);
+  if (records.Write(RecordNumber(), fresh) != IoStatus::kOk) return false;
+  record = fresh;
+  return true;
+}
+
+int RunProgram(platform::Machine& machine, const ProgramSpec& spec) {
+  FrameState frame(machine);
+  auto& console = machine.console;
+  // 1. The program's tables are static data; lifestat hides the cursor first.
+  if (spec.hide_cursor_at_start) console.cursor().visible = false;
+  // 2. The start drive and with it the data-file paths.
+  frame.StartDrive = machine.drives.CurrentDrive();
+  frame.OnFloppy = frame.StartDrive == 'A';
+  // 3-7. The start-up trap: any failure here is fatal.
+  try {
+    std::string error;
+    auto handoff = ReadHandoff(frame.DataPath("rwc.ovl"), error);
+    if (!handoff) throw StartupError(error);
+    frame.handoff = *handoff;
+    const auto db_path = frame.DataPath("rwc.db2");
+    switch (frame.records.Open(db_path)) {
+      case IoStatus::kOk:
+        break;
+      case IoStatus::kMissing:
+        throw StartupError("File not found: rwc.db2");
+      default:
+        throw StartupError("Cannot open rwc.db2: " + std::string(std::strerror(errno)));
+    }
+    const int n = frame.RecordNumber();
+    switch (frame.records.Read(n, frame.record)) {
+      case IoStatus::kOk:
+        break;
+      case IoStatus::kShort:
+        throw StartupError("Record " + std::to_string(n) + " not found in rwc.db2");
+      default:
+        throw StartupError("Cannot read rwc.db2: " + std::string(std::strerror(errno)));
+    }
+    frame.display_name = DisplayName(frame.record);
+  } catch (const StartupError& failure) {
+    console.MoveCursor(kFatalRow, kFatalColumn);
+    console.Write(kFatalRow, kFatalColumn, platform::cp437::FromUtf8(failure.what()), kGreyOnBlack);
+    machine.device.Fatal(failure.what());
+    return 1;
+  }
+  // 8-9. From here on failures are skipped; an unusable rwc.cnf gives the defaults.
+  frame.config = ReadDisplayConfig(frame.DataPath("rwc.cnf"));
+  frame.roles = FillColorRoles(frame.ColorSet());
+  // 10-11. The program's own work, and evlog's hand-off write-back after a posting.
+  const bool posted = spec.work ? spec.work(frame) : false;
+  if (posted) {
+    frame.handoff.UpdatedFlag = "y";
+    WriteHandoff(frame.DataPath("rwc.ovl"), frame.handoff);
+  }
+  // 12.
+  return ReturnToMain(frame);
+}
+
+int ReturnToMain(FrameState& frame) {
+  auto& console = frame.machine.console;
+  console.Write(25, 80, " ", Attr{frame.roles[5], frame.roles[16]});
+  if (frame.OnFloppy) {
+    if (!DiskPrompt(frame)) return 0;
+    console.Write(14, 20, kPleaseWait, kBlackOnGrey);
+    console.Write(14, 42, kWorking, Attr{16, 7});
+    console.Write(25, 80, " ", Attr{0, 0});
+  }
+  frame.records.Close();
+  if (frame.machine.launcher.Start("meru")) return 0;
+  // meru could not be started: the program ends quietly.
+  console.MoveCursor(kFatalRow, kFatalColumn);
+  return 1;
+}
+
+bool DiskPrompt(FrameState& frame) {
+  auto& console = frame.machine.console;
+  auto& device = frame.machine.device;
+  console.Clear(kGreyOnBlack);
+  console.Write(8, 23, kInsertDisk, kGreyOnBlack);
+  console.Write(10, 30, kProgramDisk, kGreyOnBlack);
+  console.Write(18, 24, kAnyKey, kGreyOnBlack);
+  console.Write(20, 28, kEscEnds, kGreyOnBlack);
+  for (;;) {
+    const platform::Key key = device.WaitKey();
+    if (key.code == platform::keys::kEsc) {
+      console.Clear(kGreyOnBlack);
+      device.Present();
+      return false;
+    }
+    frame.DiskCheckStatus.clear();
+    const auto lookup = frame.machine.drives.FindEntry("a:\\meru");
+    if (lookup == platform::Drives::Lookup::kNotReady) frame.DiskCheckStatus = "2";
+    if (lookup == platform::Drives::Lookup::kNotFound) frame.DiskCheckStatus = "1";
+    std::string_view message;
+    if (frame.DiskCheckStatus == "2") {
+      message = kNotReady;
+    } else if (lookup != platform::Drives::Lookup::kFound) {
+      message = kWrongDisk;
+    } else {
+      return true;
+    }
+    console.Fill(14, 20, ' ', 41, kGreyOnBlack);
+    console.Write(14, 20, message, kBlackOnGrey);
+    device.Bell();
+  }
+}
+
+bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("Usage: %.*s\n\n%.*s\n\n", static_cast<int>(name.size()), name.data(),
+                  static_cast<int>(summary.size()), summary.data());
+      std::printf(
+          "Run it in a data directory holding rwc.ovl, rwc.db2 and (optionally) rwc.cnf; it is\n"
+          "normally started by the main menu program meru. Keys: F1 help (or ;), F2 options\n"
+          "(or <), Esc back. Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B.\n");
+      return true;
+    }
+    if (arg == "--version") {
+      std::printf("%.*s %s\n", static_cast<int>(name.size()), name.data(), RWC_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace rwc::frame

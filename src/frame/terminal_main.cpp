@@ -1,0 +1,41 @@
+// The body of every main(): the real terminal, printer, drives and program start around a program.
+#include "frame/terminal_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/terminal_device.h"
+
+namespace rwc::frame {
+
+int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::string_view summary,
+                         const std::function<int(platform::Machine&)>& body) {
+  if (HandleCommandLine(argc, argv, name, summary)) return 0;
+  std::string error;
+  if (!platform::TerminalDevice::CheckTerminal(error)) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), error.c_str());
+    return 2;
+  }
+  try {
+    platform::Console console;
+    platform::TerminalDevice device(console);
+    auto printer = platform::PrinterFromSettings();
+    const auto drives = platform::Drives::FromEnvironment();
+    platform::ExecLauncher launcher(device);
+    platform::Machine machine{console, device, *printer, drives, launcher};
+    const int status = body(machine);
+    device.Release(false);
+    return status;
+  } catch (const platform::TerminalError& failure) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), failure.what());
+    return 2;
+  }
+}
+
+int RunInTerminal(int argc, char** argv, const ProgramSpec& spec, std::string_view summary) {
+  return RunMachineInTerminal(argc, argv, spec.name, summary, [&spec](platform::Machine& machine) {
+    return RunProgram(machine, spec);
+  });
+}
+
+}  // namespace rwc::frame

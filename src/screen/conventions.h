@@ -1,0 +1,89 @@
+// The conventions every screen shares: colours by role, positioned printing, frames, key bars,
+// the cursor, waiting for keys and the bell.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "frame/data_files.h"
+#include "frame/program.h"
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/key.h"
+
+namespace rwc::screen {
+
+using platform::Attr;
+using platform::Key;
+
+// What a screen needs of the frame: the PC and the display configuration.
+struct Ui {
+  platform::Console& console;
+  platform::Device& device;
+  frame::ColorRoles roles;
+  char color_set = '3';
+  char sound_switch = '1';
+
+  static Ui From(frame::FrameState& frame);
+  // Foreground role on background role.
+  Attr Role(int fg_role, int bg_role) const {
+    return Attr{roles[static_cast<size_t>(fg_role)], roles[static_cast<size_t>(bg_role)]};
+  }
+  // The value "3" itself switches a few elements to grey on black.
+  bool Mono() const { return color_set == '3'; }
+  // role pair normally, 7 on 0 when the colour set is "3".
+  Attr RoleOrMono(int fg_role, int bg_role) const {
+    return Mono() ? Attr{7, 0} : Role(fg_role, bg_role);
+  }
+};
+
+// Texts in this program's source are UTF-8; the screen holds code page 437.
+void Print(Ui& ui, int row, int column, std::string_view utf8, Attr attr);
+// Text that already is code page 437, such as a name from rwc.db2.
+void PrintBytes(Ui& ui, int row, int column, std::string_view cp437, Attr attr);
+void Blanks(Ui& ui, int row, int column, int count, Attr attr);
+// The count characters shown from (row, column), as code page 437.
+std::string ScreenText(const Ui& ui, int row, int column, int count);
+
+// n copies of one (UTF-8) character or string.
+std::string Repeat(std::string_view text, int n);
+// "╔", n × "═", "╗" and the like for a double frame n + 2 wide.
+std::string DoubleTop(int inner);
+std::string DoubleBottom(int inner);
+std::string DoubleSide(int inner);  // "║", n blanks, "║"
+inline constexpr std::string_view kEnterSymbol = "◄─┘";
+inline constexpr std::string_view kPointer = "►";
+inline constexpr std::string_view kScrollHint = "[ ↑↓ Scroll ]";
+
+// A line of a screen template: a one-letter colour class and its text.
+struct TemplateLine {
+  char code;
+  std::string_view text;
+};
+using ClassColors = Attr (*)(const Ui& ui, char code);
+// Draws lines on consecutive rows from first_row at column.
+void DrawTemplate(Ui& ui, std::span<const TemplateLine> lines, int first_row, int column,
+                  ClassColors colors);
+
+// Row 25: key bars are role 0 on role 16; those that switch go to 7 on 0 when the set is "3".
+void KeyBar(Ui& ui, std::string_view utf8, bool switches_in_mono);
+
+// The cursor shows only inside entry fields, as an underline of scan lines 6 to 7.
+void ShowCursorAt(Ui& ui, int row, int column);
+void HideCursor(Ui& ui);
+
+// Waits for the next key; what is on the console is shown first.
+Key WaitKey(Ui& ui);
+// The system bell, after every rejected key or input.
+void Beep(Ui& ui);
+
+// Action words: fixed-width, blank-padded texts that tell how a routine ended.
+std::string Padded(std::string_view word, size_t width);
+inline const std::string kExitEsc = "esc      ";
+inline const std::string kExitEnter = "enter    ";
+inline const std::string kExitCtrlRight = "ctrlright";
+inline const std::string kExitCtrlR = "ctrlr    ";
+inline const std::string kExitNone = "         ";
+
+}  // namespace rwc::screen

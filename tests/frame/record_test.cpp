@@ -1,0 +1,182 @@
+// The record layout byte for byte, the display name and the record file.
+#include "frame/record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "frame/record_file.h"
+#include "tests/support/bench.h"
+
+namespace rwc::frame {
+namespace {
+
+template <typename T>
+T At(const std::array<uint8_t, kRecordSize>& bytes, size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+TEST(ParticipantRecord, ArbitraryBytesSurviveARoundTrip) {
+  std::mt19937 random(7);
+  std::array<uint8_t, kRecordSize> bytes{};
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  EXPECT_EQ(ParticipantRecord::Decode(bytes).Bytes(), bytes);
+}
+
+TEST(ParticipantRecord, FieldsLieAtTheirOffsets) {
+  ParticipantRecord r;
+  r.ActivityCode = 'c';
+  r.UnitsCode = 'k';
+  r.LastName[19] = 'Z';
+  r.FirstName[0] = 'A';
+  r.MainArea1[0] = 0xAB;
+  r.WeekGoalDistance = 1.5f;
+  r.WeekGoalRate = 2.5f;
+  r.PrevWeekGoalDistance = 3.5f;
+  r.PrevWeekGoalRate = 4.5f;
+  r.StartMonth = 3;
+  r.StartDay = 4;
+  r.StartYear = 1988;
+  r.LifetimeDistance = 1234.5;
+  r.LongEvents[0].Month = 11;
+  r.LongEvents[0].Distance = 26.2;
+  r.LongEvents[0].Minutes = 59;
+  r.LongEvents[1].Month = 12;
+  r.LongEvents[1].Distance = 13.1;
+  r.LongEvents[1].Hours = 2;
+  r.LongEvents[2].Month = 1;
+  r.LongEvents[2].Distance = 10.0;
+  r.LongEvents[2].Minutes = 45;
+  r.TopYears[0] = {1989, 1500.5};
+  r.TopYears[1] = {1987, 900.0};
+  r.TopYears[2] = {1988, 800.0};
+  r.CurYear = 1990;
+  r.CurYearDistance = 100.25;
+  r.PrevYear = 1989;
+  r.PrevYearDistance = 1500.5;
+  r.WeekEndMonth = 6;
+  r.WeekEndYear = 1990;
+  r.Week[0].Distance = 5.5f;
+  r.Week[1].Distance = 6.5f;
+  r.Week[6].Seconds = 30.0f;
+  r.PrevWeekEndMonth = 5;
+  r.PrevWeek[0].Distance = 7.5f;
+  r.PrevWeek[6].Seconds = 15.0f;
+  r.MainArea2[260] = 0xCD;
+  const auto b = r.Bytes();
+  EXPECT_EQ(b[0], 'c');
+  EXPECT_EQ(b[1], 'k');
+  EXPECT_EQ(b[21], 'Z');
+  EXPECT_EQ(b[22], 'A');
+  EXPECT_EQ(b[37], 0xAB);
+  EXPECT_EQ(At<float>(b, 131), 1.5f);
+  EXPECT_EQ(At<float>(b, 135), 2.5f);
+  EXPECT_EQ(At<float>(b, 139), 3.5f);
+  EXPECT_EQ(At<float>(b, 143), 4.5f);
+  EXPECT_EQ(At<int16_t>(b, 147), 3);
+  EXPECT_EQ(At<int16_t>(b, 149), 4);
+  EXPECT_EQ(At<int16_t>(b, 151), 1988);
+  EXPECT_EQ(At<double>(b, 153), 1234.5);
+  EXPECT_EQ(At<int16_t>(b, 161), 11);
+  EXPECT_EQ(At<double>(b, 167), 26.2);
+  EXPECT_EQ(At<float>(b, 179), 59.0f);
+  EXPECT_EQ(At<int16_t>(b, 183), 12);
+  EXPECT_EQ(At<double>(b, 189), 13.1);
+  EXPECT_EQ(At<float>(b, 197), 2.0f);
+  EXPECT_EQ(At<int16_t>(b, 205), 1);
+  EXPECT_EQ(At<double>(b, 211), 10.0);
+  EXPECT_EQ(At<float>(b, 223), 45.0f);
+  EXPECT_EQ(At<int16_t>(b, 227), 1989);
+  EXPECT_EQ(At<double>(b, 229), 1500.5);
+  EXPECT_EQ(At<int16_t>(b, 237), 1987);
+  EXPECT_EQ(At<int16_t>(b, 247), 1988);
+  EXPECT_EQ(At<double>(b, 249), 800.0);
+  EXPECT_EQ(At<int16_t>(b, 257), 1990);
+  EXPECT_EQ(At<double>(b, 259), 100.25);
+  EXPECT_EQ(At<int16_t>(b, 267), 1989);
+  EXPECT_EQ(At<double>(b, 269), 1500.5);
+  EXPECT_EQ(At<int16_t>(b, 277), 6);
+  EXPECT_EQ(At<int16_t>(b, 281), 1990);
+  EXPECT_EQ(At<float>(b, 283), 5.5f);
+  EXPECT_EQ(At<float>(b, 299), 6.5f);
+  EXPECT_EQ(At<float>(b, 379 + 12), 30.0f);
+  EXPECT_EQ(At<int16_t>(b, 395), 5);
+  EXPECT_EQ(At<float>(b, 401), 7.5f);
+  EXPECT_EQ(At<float>(b, 401 + 6 * 16 + 12), 15.0f);
+  EXPECT_EQ(b[773], 0xCD);
+}
+
+ParticipantRecord Named(const std::string& last, const std::string& first) {
+  ParticipantRecord r;
+  std::copy(last.begin(), last.end(), r.LastName.begin());
+  std::copy(first.begin(), first.end(), r.FirstName.begin());
+  return r;
+}
+
+TEST(DisplayName, TrimsTheLastNameAndFillsTo25WithTheFirst) {
+  EXPECT_EQ(DisplayName(Named("Smith", "Joanna")), "Smith, Joanna         ");
+  const auto longest = DisplayName(Named("Abcdefghijklmnopqrst", "Mary Ann"));
+  EXPECT_EQ(longest, "Abcdefghijklmnopqrst, Mar");
+  EXPECT_EQ(longest.size(), 25u);
+  EXPECT_EQ(DisplayName(Named("Van Dyke", "Al")), "Van Dyke, Al             ");
+}
+
+TEST(RecordFile, ReadsWritesAndRefusesRecordsBeyondTheEnd) {
+  testing::TestBench bench;
+  ParticipantRecord one, two, three;
+  one.CurYear = 1;
+  two.CurYear = 2;
+  three.CurYear = 3;
+  bench.WriteRecords({one, two, three});
+  RecordFile file;
+  ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  ParticipantRecord got;
+  ASSERT_EQ(file.Read(3, got), IoStatus::kOk);
+  EXPECT_EQ(got.CurYear, 3);  // bytes 1548 onwards
+  EXPECT_EQ(file.Read(4, got), IoStatus::kShort);
+  EXPECT_EQ(file.Read(0, got), IoStatus::kShort);
+  got.CurYear = 33;
+  ASSERT_EQ(file.Write(3, got), IoStatus::kOk);
+  EXPECT_EQ(file.Write(4, got), IoStatus::kShort);
+  EXPECT_EQ(bench.ReadRecord(3).CurYear, 33);
+  EXPECT_EQ(bench.ReadRecord(2).CurYear, 2);
+  EXPECT_EQ(std::filesystem::file_size(bench.File("rwc.db2")), 3u * kRecordSize);
+}
+
+TEST(RecordFile, ARecordCutShortByTheEndIsNotRead) {
+  testing::TestBench bench;
+  bench.WriteText("rwc.db2", std::string(kRecordSize + 100, 'x'));
+  RecordFile file;
+  ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  ParticipantRecord got;
+  EXPECT_EQ(file.Read(1, got), IoStatus::kOk);
+  EXPECT_EQ(file.Read(2, got), IoStatus::kShort);
+}
+
+TEST(RecordFile, TheLockKeepsASecondWriterWaiting) {
+  testing::TestBench bench;
+  bench.WriteRecords({ParticipantRecord{}, ParticipantRecord{}});
+  RecordFile first, second;
+  ASSERT_EQ(first.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  ASSERT_EQ(second.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  auto held = first.LockRecord(1);
+  ASSERT_TRUE(held.held());
+  // Another record is free at once.
+  EXPECT_TRUE(second.LockRecord(2).held());
+  bool told = false;
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    held.Release();
+  });
+  auto waited = second.LockRecord(1, [&] { told = true; });
+  releaser.join();
+  EXPECT_TRUE(waited.held());
+  EXPECT_TRUE(told);
+}
+
+}  // namespace
+}  // namespace rwc::frame

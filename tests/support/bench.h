@@ -1,0 +1,63 @@
+// A whole PC for in-process tests: a temporary data directory with the three data files, the
+// headless device, a capturing printer and a launcher that records which program was started.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/data_files.h"
+#include "frame/program.h"
+#include "frame/record.h"
+#include "platform/headless_device.h"
+#include "platform/machine.h"
+
+namespace rwc::testing {
+
+class TestBench {
+ public:
+  TestBench();
+  ~TestBench();
+  TestBench(const TestBench&) = delete;
+  TestBench& operator=(const TestBench&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path File(const std::string& name) const { return dir_ / name; }
+
+  // rwc.db2 holding these records, record 1 first.
+  void WriteRecords(const std::vector<frame::ParticipantRecord>& records);
+  frame::ParticipantRecord ReadRecord(int n) const;
+  // rwc.ovl with the six items as the main program writes them.
+  void WriteHandoff(const frame::HandoffState& state);
+  void WriteHandoff(int record_number, const std::string& module_code = "w");
+  // rwc.cnf with colour set and sound switch as items 4 and 5.
+  void WriteConfig(const std::string& color_set, const std::string& sound_switch);
+  void WriteText(const std::string& name, const std::string& content);
+  std::string ReadText(const std::string& name) const;
+
+  // Runs a program to its end in the data directory (set up the drives with UseDrives first).
+  int Run(const frame::ProgramSpec& spec);
+  // Drive A and B directories for floppy tests; the data directory becomes a folder on drive A.
+  void UseDrives(std::optional<std::filesystem::path> a, std::optional<std::filesystem::path> b,
+                 std::filesystem::path current);
+
+  platform::Console console;
+  platform::HeadlessDevice device{console};
+  platform::CapturePrinter printer;
+  platform::RecordingLauncher launcher;
+
+  std::string Row(int row) const { return console.RowUtf8(row); }
+  // count characters of row from column, as UTF-8.
+  std::string Text(int row, int column, int count) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<platform::Drives> drives_;
+};
+
+// A runner in miles with names and a few figures, for tests that need some record.
+frame::ParticipantRecord SampleRunner();
+
+}  // namespace rwc::testing
