@@ -51,9 +51,10 @@ int main() {
   }
   const double measured = std::chrono::duration<double>(Clock::now() - start).count() - 0.0005;
   const double deviation = (measured - specified) / specified * 100;
-  std::printf("full bar: %zu tones, measured %.4f s, specified %.4f s, deviation %+.2f %% (target "
-              "within 3 %%)\n",
-              tones.size(), measured, specified, deviation);
+  std::printf(
+      "full bar: %zu tones, measured %.4f s, specified %.4f s, deviation %+.2f %% (target "
+      "within 3 %%)\n",
+      tones.size(), measured, specified, deviation);
   std::printf("opening the device and a 10 ms tone: %.4f s\n", open_seconds);
   return 0;
 }
