@@ -1,0 +1,584 @@
+// The terminal device: ncursesw for output and terminal modes, raw bytes from standard input
+// through the key decoder, and the signal handlers that give the terminal back on every way out.
+#define NCURSES_WIDECHAR 1
+#include "platform/terminal_device.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace rwc::platform {
+namespace {
+
+// State the signal handlers need; they may use nothing but these, write() and tcsetattr().
+volatile sig_atomic_t g_active = 0;  // the terminal is in the program's modes
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
+int g_wake[2] = {-1, -1};  // written by the handlers to end a poll()
+termios g_shell_modes{};
+// The bytes that put the terminal back the way the shell expects it, built ahead of any signal.
+char g_restore[512];
+size_t g_restore_length = 0;
+TerminalDevice* g_device = nullptr;
+bool g_exit_hook = false;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+struct sigaction g_previous[NSIG];
+
+void WriteAll(const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+void RestoreFromSignal() {
+  if (g_active == 0) return;
+  g_active = 0;
+  WriteAll(g_restore, g_restore_length);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
+}
+
+void Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(g_wake[1], &byte, 1);
+}
+
+void OnFatalSignal(int signal_number) {
+  RestoreFromSignal();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void OnSuspend(int) {
+  const int saved_errno = errno;
+  const bool was_active = g_active != 0;
+  RestoreFromSignal();
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  std::raise(SIGTSTP);
+  // Running again after SIGCONT.
+  struct sigaction action {};
+  action.sa_handler = OnSuspend;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTSTP, &action, nullptr);
+  if (was_active) {
+    g_resumed = 1;
+    Wake();
+  }
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  g_resized = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void Install(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal_number, &action, &g_previous[signal_number]);
+}
+
+void InstallHandlers() {
+  for (int signal_number : kFatalSignals) Install(signal_number, OnFatalSignal);
+  Install(SIGTSTP, OnSuspend);
+  Install(SIGWINCH, OnResize);
+}
+
+void RemoveHandlers() {
+  for (int signal_number : kFatalSignals)
+    ::sigaction(signal_number, &g_previous[signal_number], nullptr);
+  ::sigaction(SIGTSTP, &g_previous[SIGTSTP], nullptr);
+  ::sigaction(SIGWINCH, &g_previous[SIGWINCH], nullptr);
+}
+
+// A terminfo string capability, empty when the terminal lacks it.
+std::string Capability(const char* name) {
+  const char* value = ::tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+std::string g_expanded;
+
+int Collect(int ch) {
+  g_expanded.push_back(static_cast<char>(ch));
+  return ch;
+}
+
+// A capability as the bytes to send, padding resolved.
+std::string Expand(const std::string& capability) {
+  if (capability.empty()) return {};
+  g_expanded.clear();
+  ::tputs(capability.c_str(), 1, Collect);
+  return g_expanded;
+}
+
+std::string MoveTo(int row, int column) {
+  const std::string cup = Capability("cup");
+  if (cup.empty()) return {};
+  const char* moved = ::tiparm(cup.c_str(), row, column);
+  return moved != nullptr ? Expand(moved) : "";
+}
+
+// Sends a capability at once. putp() would leave it in stdio's buffer, behind everything curses
+// writes itself; curses has flushed its own output whenever this is called.
+void Put(const std::string& capability) {
+  const std::string bytes = Expand(capability);
+  WriteAll(bytes.data(), bytes.size());
+}
+
+void BuildRestore(const std::string& reset_cursor_style) {
+  std::string bytes = Expand(Capability("sgr0")) + MoveTo(LINES - 1, 0) +
+                      Expand(Capability("rmkx")) + Expand(reset_cursor_style) +
+                      Expand(Capability("cnorm")) + Expand(Capability("rmcup"));
+  if (bytes.size() > sizeof g_restore) bytes.resize(sizeof g_restore);
+  // Keep a signal from seeing the buffer half written.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  std::memcpy(g_restore, bytes.data(), bytes.size());
+  g_restore_length = bytes.size();
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void RestoreAtExit() {
+  if (g_device != nullptr) g_device->Release(false);
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+}  // namespace
+
+bool TerminalDevice::CheckTerminal(std::string& error) {
+  if (::isatty(STDIN_FILENO) == 0) {
+    error = "standard input is not a terminal; run this program in a terminal window";
+    return false;
+  }
+  if (::isatty(STDOUT_FILENO) == 0) {
+    error = "standard output is not a terminal; run this program in a terminal window";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "the terminal type is not known: TERM is not set";
+    return false;
+  }
+  if (g_device == nullptr) {
+    int status = 0;
+    if (::setupterm(term, STDOUT_FILENO, &status) != OK) {
+      error = std::string("the terminal type \"") + term + "\" (TERM) is not known here";
+      return false;
+    }
+    ::del_curterm(cur_term);
+  }
+  return true;
+}
+
+TerminalDevice::TerminalDevice(Console& console) : console_(console) {
+  if (g_device != nullptr) throw TerminalError("the terminal is already in use by this program");
+  std::string error;
+  if (!CheckTerminal(error)) throw TerminalError(error);
+
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = LocaleIsUtf8();
+  decoder_ = KeyDecoder(utf8);
+  ::tcgetattr(STDIN_FILENO, &g_shell_modes);
+  if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw TerminalError(std::string("cannot set up the terminal: ") + std::strerror(errno));
+  }
+  // Before curses starts, so that it leaves these signals to us.
+  InstallHandlers();
+  SCREEN* screen = ::newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    RemoveHandlers();
+    ::close(g_wake[0]);
+    ::close(g_wake[1]);
+    throw TerminalError("cannot set up the terminal");
+  }
+  screen_ = screen;
+  ::set_term(screen);
+  ::cbreak();
+  ::noecho();
+  ::nonl();
+  ::intrflush(stdscr, FALSE);
+  ::keypad(stdscr, FALSE);
+  // Curses would cut an update short when a key is waiting; the screen must always be complete.
+  ::typeahead(-1);
+  ::leaveok(stdscr, TRUE);
+  ::curs_set(0);
+  cursor_shape_ = 0;
+  if (::has_colors()) {
+    ::start_color();
+    colours_ = COLORS >= 16 ? 16 : 8;
+  }
+
+  // Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys here, not flow control; Enter stays 13. Ctrl+C and
+  // Ctrl+Z keep their signals.
+  termios modes{};
+  ::tcgetattr(STDIN_FILENO, &modes);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  ::def_prog_mode();
+
+  if (utf8) {
+    glyphs_ = terminal::GlyphSet::kUnicode;
+  } else {
+    glyphs_ =
+        Capability("acsc").empty() ? terminal::GlyphSet::kAscii : terminal::GlyphSet::kLineDrawing;
+  }
+  const std::string style = Capability("Ss");
+  if (!style.empty()) {
+    set_cursor_style_ = style;
+    reset_cursor_style_ = Capability("Se");
+  }
+  int keyboard_type = 0;
+  linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
+  too_small_ = LINES < kRows || COLS < kColumns;
+
+  Put(Capability("smkx"));
+  BuildRestore(reset_cursor_style_);
+  g_device = this;
+  g_active = 1;
+  if (!g_exit_hook) {
+    g_exit_hook = true;
+    std::atexit(RestoreAtExit);
+  }
+}
+
+TerminalDevice::~TerminalDevice() {
+  if (state_ != State::kClosed) Restore();
+  RemoveHandlers();
+  ::delscreen(static_cast<SCREEN*>(screen_));
+  ::close(g_wake[0]);
+  ::close(g_wake[1]);
+  g_wake[0] = g_wake[1] = -1;
+  g_device = nullptr;
+}
+
+double TerminalDevice::Now() {
+  using Seconds = std::chrono::duration<double>;
+  return std::chrono::duration_cast<Seconds>(Clock::now().time_since_epoch()).count();
+}
+
+void TerminalDevice::Present() {
+  HandleSignals();
+  if (state_ != State::kActive) return;
+  if (too_small_) {
+    ShowSizeMessage();
+    return;
+  }
+  DrawRuns();
+  PlaceCursor();
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+  shown_ = console_;
+  shown_valid_ = true;
+}
+
+void TerminalDevice::DrawRuns() {
+  const auto runs = terminal::ChangedRuns(shown_valid_ ? &shown_ : nullptr, console_);
+  const bool wide = glyphs_ == terminal::GlyphSet::kUnicode;
+  for (const auto& run : runs) {
+    cchar_t wide_cells[kColumns];
+    chtype narrow_cells[kColumns + 1];
+    for (int i = 0; i < run.length; ++i) {
+      const Cell& cell = console_.At(run.row, run.column + i);
+      const terminal::CellLook look = terminal::LookFor(cell.attr, colours_);
+      attr_t attributes = A_NORMAL;
+      if (look.bold) attributes |= A_BOLD;
+      if (look.blink) attributes |= A_BLINK;
+      if (look.reverse) attributes |= A_REVERSE;
+      const int pair = PairFor(look.fg, look.bg);
+      const terminal::Glyph glyph = terminal::GlyphFor(look.blank ? ' ' : cell.ch, glyphs_);
+      if (wide) {
+        const wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), L'\0'};
+        ::setcchar(&wide_cells[i], text, attributes, static_cast<short>(pair), nullptr);
+      } else {
+        const chtype ch = glyph.line_drawing ? NCURSES_ACS(static_cast<unsigned char>(glyph.ch))
+                                             : static_cast<chtype>(glyph.ch);
+        narrow_cells[i] = ch | attributes | COLOR_PAIR(pair);
+      }
+    }
+    if (wide) {
+      mvwadd_wchnstr(stdscr, run.row - 1, run.column - 1, wide_cells, run.length);
+    } else {
+      narrow_cells[run.length] = 0;
+      mvwaddchnstr(stdscr, run.row - 1, run.column - 1, narrow_cells, run.length);
+    }
+  }
+}
+
+int TerminalDevice::PairFor(int fg, int bg) {
+  if (colours_ == 0) return 0;
+  int& pair = pairs_[bg & 7][fg & 15];
+  if (pair == 0 && next_pair_ < COLOR_PAIRS) {
+    ::init_pair(static_cast<short>(next_pair_), static_cast<short>(fg), static_cast<short>(bg));
+    pair = next_pair_++;
+  }
+  return pair;
+}
+
+void TerminalDevice::PlaceCursor() {
+  const Cursor& cursor = console_.cursor();
+  const bool visible = cursor.visible && Console::Inside(cursor.row, cursor.column);
+  // Scan lines from the top half of the cell make a tall cursor; the usual one is an underline.
+  const bool tall = cursor.first_scan < 4;
+  // DECSCUSR shapes: 3 a blinking underline, as the PC's cursor blinked; 1 a blinking block.
+  const int shape = !visible ? 0 : (tall ? 1 : 3);
+  if (shape != cursor_shape_) {
+    if (!visible) {
+      ::curs_set(0);
+    } else if (!set_cursor_style_.empty()) {
+      ::curs_set(1);
+      Put(::tiparm(set_cursor_style_.c_str(), shape));
+    } else {
+      ::curs_set(tall ? 2 : 1);
+    }
+    cursor_shape_ = shape;
+  }
+  ::leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible) ::wmove(stdscr, cursor.row - 1, cursor.column - 1);
+}
+
+void TerminalDevice::ShowSizeMessage() {
+  if (size_message_shown_) return;
+  ::werase(stdscr);
+  ::wattrset(stdscr, A_NORMAL);
+  mvwaddstr(stdscr, 0, 0, terminal::SizeMessage(LINES, COLS).c_str());
+  ::curs_set(0);
+  cursor_shape_ = 0;
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+  size_message_shown_ = true;
+}
+
+void TerminalDevice::HandleSignals() {
+  if (g_resumed != 0) {
+    g_resumed = 0;
+    if (state_ == State::kActive) {
+      TakeBack();
+      Resize();
+    }
+  }
+  if (g_resized != 0) {
+    g_resized = 0;
+    if (state_ == State::kActive) Resize();
+  }
+}
+
+void TerminalDevice::Resize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    ::resizeterm(size.ws_row, size.ws_col);
+  }
+  too_small_ = LINES < kRows || COLS < kColumns;
+  size_message_shown_ = false;
+  ::werase(stdscr);
+  ::clearok(curscr, TRUE);
+  shown_valid_ = false;
+  BuildRestore(reset_cursor_style_);
+}
+
+void TerminalDevice::TakeBack() {
+  ::reset_prog_mode();
+  Put(Capability("smcup"));
+  Put(Capability("smkx"));
+  cursor_shape_ = -1;
+  ::clearok(curscr, TRUE);
+  shown_valid_ = false;
+  g_active = 1;
+}
+
+void TerminalDevice::Restore() {
+  Put(Capability("rmkx"));
+  Put(reset_cursor_style_);
+  ::endwin();
+  g_active = 0;
+  state_ = State::kClosed;
+}
+
+void TerminalDevice::Release(bool handing_over) {
+  if (state_ == State::kClosed) return;
+  if (!handing_over) {
+    Restore();
+    return;
+  }
+  if (state_ != State::kActive) return;
+  Present();
+  // The next program's screen replaces this one: reset the modes, but leave the screen itself
+  // (and the alternate screen) alone so that the shell never shows in between.
+  Put(Capability("sgr0"));
+  Put(Capability("rmkx"));
+  Put(reset_cursor_style_);
+  Put(Capability("cnorm"));
+  ::fflush(stdout);
+  ::reset_shell_mode();
+  cursor_shape_ = -1;
+  state_ = State::kHandedOver;
+}
+
+void TerminalDevice::Reclaim() {
+  if (state_ == State::kActive) return;
+  if (state_ == State::kHandedOver) {
+    TakeBack();
+  } else {
+    // After endwin(), the next update enters the program's modes again.
+    Put(Capability("smkx"));
+    cursor_shape_ = -1;
+    ::clearok(curscr, TRUE);
+    shown_valid_ = false;
+    g_active = 1;
+  }
+  state_ = State::kActive;
+  Present();
+}
+
+void TerminalDevice::Fatal(std::string_view message) {
+  if (state_ != State::kClosed) Restore();
+  std::string text;
+  if (glyphs_ == terminal::GlyphSet::kUnicode) {
+    text = cp437::ToUtf8(message);
+  } else {
+    for (char c : message) {
+      const auto glyph = terminal::GlyphFor(static_cast<uint8_t>(c), terminal::GlyphSet::kAscii);
+      text += static_cast<char>(glyph.ch);
+    }
+  }
+  const std::string at = MoveTo(9, 24);
+  const std::string below = MoveTo(10, 0);
+  std::string bytes;
+  if (at.empty()) {
+    bytes = text + "\r\n";
+  } else {
+    bytes = Expand(Capability("clear")) + at + text + below;
+  }
+  WriteAll(bytes.data(), bytes.size());
+}
+
+void TerminalDevice::Bell() {
+  Present();
+  const std::string ring = Capability("bel");
+  if (ring.empty()) {
+    WriteAll("\a", 1);
+  } else {
+    Put(ring);
+  }
+}
+
+std::optional<Key> TerminalDevice::NextKey() {
+  auto key = decoder_.Next(Now());
+  if (key && linux_console_) {
+    char state = 6;
+    if (::ioctl(STDIN_FILENO, TIOCLINUX, &state) == 0) *key = WithConsoleModifiers(*key, state);
+  }
+  return key;
+}
+
+Key TerminalDevice::WaitKey() {
+  Present();
+  for (;;) {
+    if (auto key = NextKey()) return *key;
+    WaitForInput(-1);
+  }
+}
+
+bool TerminalDevice::KeyWaiting() {
+  HandleSignals();
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) > 0) ReadInput();
+  return decoder_.Ready(Now());
+}
+
+void TerminalDevice::Wait(double seconds, bool end_on_key) {
+  Present();
+  const double end = Now() + seconds;
+  for (;;) {
+    if (end_on_key && decoder_.Ready(Now())) return;
+    if (Now() >= end) return;
+    WaitForInput(end);
+  }
+}
+
+void TerminalDevice::Tone(double, double ticks) {
+  Wait(ticks * kTickSeconds, false);
+}
+
+void TerminalDevice::WaitForInput(double until) {
+  double limit = until;
+  if (auto deadline = decoder_.Deadline())
+    limit = limit < 0 ? *deadline : std::min(limit, *deadline);
+  int timeout_ms = -1;
+  if (limit >= 0) {
+    timeout_ms = static_cast<int>(std::ceil(std::max(0.0, limit - Now()) * 1000.0));
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout_ms);
+  if (ready < 0) {
+    if (errno != EINTR) throw TerminalError(std::string("reading keys: ") + std::strerror(errno));
+    HandleSignals();
+    Present();
+    return;
+  }
+  if ((fds[1].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(g_wake[0], drain, sizeof drain) > 0) {
+    }
+    HandleSignals();
+    Present();
+  }
+  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput();
+}
+
+void TerminalDevice::ReadInput() {
+  char bytes[256];
+  const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count > 0) {
+    decoder_.Feed(std::string_view(bytes, static_cast<size_t>(count)), Now());
+    // Keys typed while the screen cannot be shown would act on a screen nobody sees.
+    if (too_small_) decoder_.Clear();
+    return;
+  }
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // The terminal has gone: end as a hang-up would.
+  RestoreFromSignal();
+  std::signal(SIGHUP, SIG_DFL);
+  std::raise(SIGHUP);
+  std::_Exit(129);
+}
+
+}  // namespace rwc::platform

@@ -1,0 +1,85 @@
+// The PC on a real terminal: the console shown through ncursesw, keys read and decoded from the
+// terminal's bytes, waits and tones on the monotonic clock. The only code that touches curses.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_render.h"
+
+namespace rwc::platform {
+
+struct TerminalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalDevice : public Device {
+ public:
+  // Whether standard input and output are a terminal this device can drive; if not, error says
+  // why, in a sentence fit for standard error. Writes nothing to the terminal.
+  static bool CheckTerminal(std::string& error);
+
+  // Takes over the terminal; throws TerminalError when CheckTerminal would fail or the terminal
+  // cannot be set up. One device at a time: the signal handlers that restore the terminal are
+  // process-wide.
+  explicit TerminalDevice(Console& console);
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void Present() override;
+  Key WaitKey() override;
+  bool KeyWaiting() override;
+  void Wait(double seconds, bool end_on_key) override;
+  void Tone(double frequency, double ticks) override;
+  void Bell() override;
+  double Now() override;
+  void Release(bool handing_over) override;
+  void Reclaim() override;
+  // Leaves the screen and writes message (code page 437) on the terminal's own screen at row 10,
+  // column 25, the cursor on the line below, so that it stays readable after the program ended.
+  void Fatal(std::string_view message) override;
+
+  terminal::GlyphSet glyph_set() const { return glyphs_; }
+
+ private:
+  enum class State { kActive, kHandedOver, kClosed };
+
+  void Restore();
+  void TakeBack();
+  void HandleSignals();
+  void Resize();
+  void ShowSizeMessage();
+  void DrawRuns();
+  void PlaceCursor();
+  int PairFor(int fg, int bg);
+  // Sleeps until a byte arrives, a signal wants attention, or until (a Now() time) passes;
+  // until < 0 means no limit. Reads what arrived into the decoder.
+  void WaitForInput(double until);
+  void ReadInput();
+  std::optional<Key> NextKey();
+
+  Console& console_;
+  Console shown_;
+  bool shown_valid_ = false;
+  KeyDecoder decoder_;
+  State state_ = State::kActive;
+  terminal::GlyphSet glyphs_ = terminal::GlyphSet::kUnicode;
+  int colours_ = 0;
+  int pairs_[8][16] = {};
+  int next_pair_ = 1;
+  bool too_small_ = false;
+  bool size_message_shown_ = false;
+  // What the terminal's cursor was last set to: -1 unknown, 0 hidden, else the DECSCUSR shape.
+  int cursor_shape_ = -1;
+  bool linux_console_ = false;
+  std::string set_cursor_style_;
+  std::string reset_cursor_style_;
+  void* screen_ = nullptr;
+};
+
+}  // namespace rwc::platform
