@@ -55,7 +55,7 @@ struct ProgramSpec {
   std::function<bool(FrameState&)> work;
   // The programs that play tones open the sound card with this; the others leave it empty and so
   // do not carry the audio library.
-  std::function<std::unique_ptr<platform::TonePlayer>()> open_tone_player;
+  std::function<std::unique_ptr<platform::TonePlayer>()> open_tone_player = {};
 };
 
 // Start-up, the program's work, the hand-off write-back and ReturnToMain. Returns the exit status
