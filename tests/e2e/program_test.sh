@@ -65,7 +65,7 @@ cp "$program" "$work/bin/$name"
 cat >"$work/bin/meru" <<EOF
 #!/bin/sh
 pwd >"$work/meru-started"
-printf 'MERU STAND-IN'
+printf '\033[1;1HMERU STAND-IN'
 sleep 60
 EOF
 chmod +x "$work/bin/meru"
