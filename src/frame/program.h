@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "frame/record.h"
 #include "frame/record_file.h"
 #include "platform/machine.h"
+#include "platform/tone_player.h"
 
 namespace rwc::frame {
 
@@ -51,6 +53,9 @@ struct ProgramSpec {
   bool hide_cursor_at_start = false;  // lifestat hides the cursor before anything else
   // The program's own screens. Returns true when evlog posted an event.
   std::function<bool(FrameState&)> work;
+  // The programs that play tones open the sound card with this; the others leave it empty and so
+  // do not carry the audio library.
+  std::function<std::unique_ptr<platform::TonePlayer>()> open_tone_player = {};
 };
 
 // Start-up, the program's work, the hand-off write-back and ReturnToMain. Returns the exit status

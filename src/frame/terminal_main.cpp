@@ -7,9 +7,11 @@
 #include "platform/terminal_device.h"
 
 namespace rwc::frame {
+namespace {
 
-int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::string_view summary,
-                         const std::function<int(platform::Machine&)>& body) {
+int RunWithDevice(int argc, char** argv, std::string_view name, std::string_view summary,
+                  const std::function<std::unique_ptr<platform::TonePlayer>()>& open_tone_player,
+                  const std::function<int(platform::Machine&)>& body) {
   if (HandleCommandLine(argc, argv, name, summary)) return 0;
   std::string error;
   if (!platform::TerminalDevice::CheckTerminal(error)) {
@@ -19,6 +21,7 @@ int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::stri
   try {
     platform::Console console;
     platform::TerminalDevice device(console);
+    if (open_tone_player) device.SetTonePlayer(open_tone_player());
     auto printer = platform::PrinterFromSettings();
     const auto drives = platform::Drives::FromEnvironment();
     platform::ExecLauncher launcher(device);
@@ -32,10 +35,16 @@ int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::stri
   }
 }
 
+}  // namespace
+
+int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::string_view summary,
+                         const std::function<int(platform::Machine&)>& body) {
+  return RunWithDevice(argc, argv, name, summary, {}, body);
+}
+
 int RunInTerminal(int argc, char** argv, const ProgramSpec& spec, std::string_view summary) {
-  return RunMachineInTerminal(argc, argv, spec.name, summary, [&spec](platform::Machine& machine) {
-    return RunProgram(machine, spec);
-  });
+  return RunWithDevice(argc, argv, spec.name, summary, spec.open_tone_player,
+                       [&spec](platform::Machine& machine) { return RunProgram(machine, spec); });
 }
 
 }  // namespace rwc::frame

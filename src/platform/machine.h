@@ -19,7 +19,8 @@ struct Machine {
   Launcher& launcher;
 };
 
-// The printer named by RWC_PRINTER, else the file rwc.prn in the current directory.
+// The printer named by RWC_PRINTER; else the spooler's default destination when it has one,
+// otherwise the file rwc.prn in the current directory.
 std::unique_ptr<Printer> PrinterFromSettings();
 
 }  // namespace rwc::platform

@@ -534,8 +534,13 @@ void TerminalDevice::Wait(double seconds, bool end_on_key) {
   }
 }
 
-void TerminalDevice::Tone(double, double ticks) {
-  Wait(ticks * kTickSeconds, false);
+void TerminalDevice::Tone(double frequency, double ticks) {
+  if (!tone_player_) {
+    Wait(ticks * kTickSeconds, false);
+    return;
+  }
+  Present();
+  tone_player_->Play(frequency, ticks * kTickSeconds);
 }
 
 void TerminalDevice::WaitForInput(double until) {

@@ -2,6 +2,7 @@
 // terminal's bytes, waits and tones on the monotonic clock. The only code that touches curses.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_render.h"
+#include "platform/tone_player.h"
 
 namespace rwc::platform {
 
@@ -45,9 +47,12 @@ class TerminalDevice : public Device {
   void Fatal(std::string_view message) override;
 
   terminal::GlyphSet glyph_set() const { return glyphs_; }
+  // Tones through a sound card; without one, a tone is a silent pause of the same length.
+  void SetTonePlayer(std::unique_ptr<TonePlayer> player) { tone_player_ = std::move(player); }
 
  private:
   enum class State { kActive, kHandedOver, kClosed };
+  std::unique_ptr<TonePlayer> tone_player_;
 
   void Restore();
   void TakeBack();

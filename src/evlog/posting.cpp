@@ -1,0 +1,225 @@
+// The verification box that repeats an event, and its posting into the participant's record:
+// the week roll, the one-decimal cut, the unit conversion, the totals and the longest events.
+#include <charconv>
+
+#include "evlog/recorder.h"
+#include "platform/cp437.h"
+#include "screen/number_format.h"
+
+namespace rwc::evlog {
+namespace {
+
+using screen::Attr;
+using screen::Print;
+namespace keys = platform::keys;
+
+constexpr int kBoxRow = 7;
+constexpr int kBoxColumn = 31;
+constexpr std::string_view kVerificationBox[] = {
+    "╔═════════════════════════════════════════╗", "║              :                          ║",
+    "║                                         ║", "╠═════════════════════════════════════════╣",
+    "║                                         ║", "║ Type:                    Day:           ║",
+    "║                                         ║", "║        Miles       Hrs/Mins/Secs        ║",
+    "║     ───────────   ───────────────       ║", "║                                         ║",
+    "║                                         ║", "║                                         ║",
+    "╚═════════════════════════════════════════╝",
+};
+
+struct Place {
+  int row;
+  int column;
+};
+constexpr Place kTypePlace{12, 39};
+constexpr Place kDayPlace{12, 63};
+constexpr Place kDistancePlace{16, 40};
+constexpr Place kTimePlaces[] = {{16, 52}, {16, 57}, {16, 62}};
+
+constexpr std::string_view kDayNames[] = {"MONDAY   ", "Tuesday  ", "Wednesday", "Thursday ",
+                                          "Friday   ", "Saturday ", "Sunday   "};
+
+// Said in the recorder's own colours when rwc.db2 would not take the event.
+constexpr int kFailureRow = 10;
+constexpr int kFailureColumn = 33;
+constexpr std::string_view kWriteFailedBox[] = {
+    "╔═════════════════════════════════════╗", "║                                     ║",
+    "║  The event could not be written to  ║", "║  rwc.db2, so nothing was recorded.  ║",
+    "║  Check the data disk and try again. ║", "║                                     ║",
+    "╚══════════[ Press any key ]══════════╝",
+};
+
+constexpr float kRoundingAddend = 0.05f;
+constexpr float kKilometresToMiles = 0.6214f;
+constexpr float kMilesToKilometres = 1.6093f;
+constexpr float kFloor = 0.0f;
+
+// The last two characters of a time value's text: 5 shows as " 5".
+std::string TwoDigits(int32_t value) {
+  const std::string text = screen::NumberText(value);
+  return text.size() > 2 ? text.substr(text.size() - 2) : text;
+}
+
+void DrawVerificationBox(Recorder& rec, bool reversing) {
+  auto& ui = rec.ui;
+  const auto& s = rec.state;
+  screen::HideCursor(ui);
+  screen::Blanks(ui, 1, 1, 80, ui.Role(0, 16));
+  screen::Blanks(ui, 25, 1, 80, ui.Role(0, 16));
+  for (int row = 8; row <= 19; ++row) screen::Blanks(ui, row, 74, 2, Attr{0, 0});
+  screen::Blanks(ui, 20, 33, 43, Attr{0, 0});
+  const Attr box = ui.Role(0, 18);
+  int row = kBoxRow;
+  for (const auto line : kVerificationBox) Print(ui, row++, kBoxColumn, line, box);
+  Print(ui, 14, 38, UnitLabel(s.EventUnit), box);
+  Print(ui, 8, 40, ActivityName(rec.activity), ui.Role(1, 18));
+  screen::PrintBytes(ui, 8, 48, rec.participant, ui.Role(1, 18));
+  Print(ui, 9, 47, "Verify", ui.Role(5, 18));
+  Print(ui, 9, 54, ActivityWord(rec.activity), ui.Role(5, 18));
+  struct Piece {
+    std::string_view text;
+    Attr attr;
+  };
+  const Piece legend[] = {{"[", box},         {"Esc ", ui.Role(5, 18)}, {"Cancel", ui.Role(9, 18)},
+                          {"]       [", box}, {"◄─┘ ", ui.Role(5, 18)}, {"Update", ui.Role(9, 18)},
+                          {"]", box}};
+  int column = 37;
+  for (const auto& piece : legend) {
+    Print(ui, 19, column, piece.text, piece.attr);
+    column += static_cast<int>(platform::cp437::FromUtf8(piece.text).size());
+  }
+  const Attr value = ui.Role(8, 18);
+  const Attr blinking{31, ui.roles[18]};
+  if (reversing) {
+    Print(ui, kTypePlace.row, kTypePlace.column, "Reversing Entry", blinking);
+  } else if (s.WeekAction == "Begin") {
+    Print(ui, kTypePlace.row, kTypePlace.column, "Begin Week", blinking);
+  } else {
+    Print(ui, kTypePlace.row, kTypePlace.column, "Add to week", value);
+  }
+  const int day = s.DayIndex >= 1 && s.DayIndex <= 7 ? s.DayIndex : 7;
+  Print(ui, kDayPlace.row, kDayPlace.column, kDayNames[day - 1], value);
+  Print(ui, kDistancePlace.row, kDistancePlace.column, screen::NumberText(s.EventDistance), value);
+  const int32_t times[] = {s.EventHours, s.EventMinutes, s.EventSeconds};
+  for (int i = 0; i < 3; ++i) {
+    Print(ui, kTimePlaces[i].row, kTimePlaces[i].column, TwoDigits(times[i]), value);
+  }
+}
+
+void ShowWriteFailure(Recorder& rec) {
+  auto& ui = rec.ui;
+  screen::HideCursor(ui);
+  int row = kFailureRow;
+  for (const auto line : kWriteFailedBox) Print(ui, row++, kFailureColumn, line, ui.Role(5, 18));
+  screen::Beep(ui);
+  screen::WaitKey(ui);
+}
+
+void FloorAt0(float& value) {
+  if (value < kFloor) value = kFloor;
+}
+void FloorAt0(double& value) {
+  if (value < static_cast<double>(kFloor)) value = static_cast<double>(kFloor);
+}
+
+// Posting steps 3 to 11 on the record as it stands on disk.
+void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) {
+  const auto& s = rec.state;
+  if (s.WeekAction == "Begin" && !reversing) RollWeek(record);
+  float d = RoundToTenth(s.EventDistance + kRoundingAddend);
+  // The units are compared by what they mean: only "k" is kilometres, on either side.
+  const bool record_in_kilometres = record.UnitsCode == 'k';
+  const bool event_in_kilometres = s.EventUnit == 'k';
+  if (record_in_kilometres != event_in_kilometres) {
+    const float converted = d * (event_in_kilometres ? kKilometresToMiles : kMilesToKilometres);
+    d = RoundToTenth(converted + kRoundingAddend);
+  }
+  float hours = static_cast<float>(s.EventHours);
+  float minutes = static_cast<float>(s.EventMinutes);
+  float seconds = static_cast<float>(s.EventSeconds);
+  if (reversing) {
+    d = -d;
+    hours = -hours;
+    minutes = -minutes;
+    seconds = -seconds;
+  }
+  auto& slot =
+      record.Week[static_cast<size_t>(s.DayIndex >= 1 && s.DayIndex <= 6 ? s.DayIndex : 7) - 1];
+  slot.Distance += d;
+  slot.Hours += hours;
+  slot.Minutes += minutes;
+  slot.Seconds += seconds;
+  for (auto& day : record.Week) {
+    FloorAt0(day.Distance);
+    FloorAt0(day.Hours);
+    FloorAt0(day.Minutes);
+    FloorAt0(day.Seconds);
+  }
+  record.LifetimeDistance += static_cast<double>(d);
+  FloorAt0(record.LifetimeDistance);
+  record.CurYearDistance += static_cast<double>(d);
+  FloorAt0(record.CurYearDistance);
+  auto& longest = record.LongEvents;
+  size_t shortest = 0;
+  if (longest[0].Distance > longest[1].Distance) shortest = 1;
+  if (longest[shortest].Distance > longest[2].Distance) shortest = 2;
+  if (!reversing && d > static_cast<float>(longest[shortest].Distance)) {
+    int16_t month = 0;
+    int16_t day = 0;
+    int16_t year = 0;
+    LongEventDatePrompt(rec, month, day, year);
+    longest[shortest] = frame::LongEvent{month, day, year, static_cast<double>(d), hours, minutes};
+  }
+}
+
+}  // namespace
+
+float RoundToTenth(float x) {
+  std::string text = screen::NumberText(x);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  const size_t point = text.find('.');
+  if (point != std::string::npos && point + 2 < text.size()) text.resize(point + 2);
+  float value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+void RollWeek(frame::ParticipantRecord& record) {
+  record.PrevWeekEndMonth = record.WeekEndMonth;
+  record.PrevWeekEndDay = record.WeekEndDay;
+  record.PrevWeekEndYear = record.WeekEndYear;
+  record.PrevWeekGoalDistance = record.WeekGoalDistance;
+  record.PrevWeekGoalRate = record.WeekGoalRate;
+  record.PrevWeek = record.Week;
+  record.WeekEndMonth = 0;
+  record.WeekEndDay = 0;
+  record.WeekEndYear = 0;
+  record.Week.fill(frame::DaySlot{});
+}
+
+void VerifyAndPost(Recorder& rec) {
+  auto& s = rec.state;
+  const bool reversing = s.FieldExitKey == screen::kExitCtrlR;
+  DrawVerificationBox(rec, reversing);
+  for (;;) {
+    const uint8_t code = screen::WaitKey(rec.ui).code;
+    if (code == keys::kEsc) {
+      s.RecorderStatus = "cancel";
+      s.ActiveArea = ' ';
+      return;
+    }
+    if (code == keys::kEnter) break;
+  }
+  s.ActiveArea = ' ';
+  // The record on disk is the base of the update, and stays locked from this read to the
+  // write: the date prompt runs meanwhile, so no other program can post in between.
+  const bool written = rec.frame.UpdateRecord(
+      [&](frame::ParticipantRecord& record) { PostEvent(rec, record, reversing); });
+  if (!written) {
+    // Nothing was recorded: say so, and give the participant the screen back to try again.
+    ShowWriteFailure(rec);
+    s.RecorderStatus = "cancel";
+    return;
+  }
+  s.RecorderStatus = "update";
+}
+
+}  // namespace rwc::evlog

@@ -1,0 +1,461 @@
+// The record-event screen: its template, the week, day and event areas with their boxes, the
+// distance-unit menu and the repaint after a box has closed.
+#include <array>
+
+#include "evlog/recorder.h"
+#include "platform/cp437.h"
+#include "screen/number_format.h"
+
+namespace rwc::evlog {
+namespace {
+
+using screen::Attr;
+using screen::Print;
+namespace keys = platform::keys;
+
+constexpr std::string_view kTopBar =
+    "   F1-Help                                                          F2-Options  ";
+constexpr std::string_view kIdleLegend =
+    "                     Esc-Prev Menu              Ctrl+Right                      ";
+constexpr std::string_view kAreaLegend =
+    "   Esc                     Ctrl+Right    Up   Down                              ";
+constexpr std::string_view kEventLegend =
+    "  Esc               Ctrl+Right      Tab         Left       Right      ◄─┘ Enter ";
+constexpr std::string_view kMenuLegend =
+    " Esc                             Up                 Down             ◄─┘ Select ";
+
+constexpr int kTemplateRow = 4;
+constexpr int kTemplateColumn = 11;
+// Colour codes: "a" role 6 on 14, "b" role 0 on 15, "c" role 4 on 14, "d" role 5 on 14, "e" role
+// 8 on 14.
+constexpr screen::TemplateLine kRecordScreenTemplate[] = {
+    {'a', "██████████████████████████████████████████████████████████████"},
+    {'b', " ┌──────────────────────────────────────────────────────────┐ "},
+    {'b', " │                    Record a                              │ "},
+    {'b', " │                    :                                     │ "},
+    {'b', " └──────────────────────────────────────────────────────────┘ "},
+    {'c', "══════════════════════════════════════════════════════════════"},
+    {'d', "                                                              "},
+    {'d', "   Weekly accumulation          Distance        Time          "},
+    {'d', "     [ ] Add                     Miles       Hrs/Mins/Secs    "},
+    {'d', "     [ ] Begin                ───────────   ───────────────   "},
+    {'e', "                                                              "},
+    {'d', "                                                              "},
+    {'d', "                                                              "},
+    {'d', "            FOR:                                              "},
+    {'d', "              . Monday             . Friday                   "},
+    {'d', "              . Tuesday            . Saturday                 "},
+    {'d', "              . Wednesday          . Sunday                   "},
+    {'d', "              . Thursday                                      "},
+    {'d', "                                                              "},
+};
+
+struct DayEntry {
+  int row;
+  int column;  // 1 left, 2 right
+  int16_t index;
+  std::string_view label;
+};
+constexpr DayEntry kDayTable[] = {
+    {18, 1, 1, ". Monday     "}, {19, 1, 2, ". Tuesday    "}, {20, 1, 3, ". Wednesday  "},
+    {21, 1, 4, ". Thursday   "}, {18, 2, 5, ". Friday  "},    {19, 2, 6, ". Saturday"},
+    {20, 2, 7, ". Sunday  "},
+};
+constexpr int kDayLabelColumn[] = {25, 46};
+
+struct AreaBox {
+  char area;
+  int top, bottom, left, right;
+};
+constexpr AreaBox kAreaBoxes[] = {
+    {'w', 10, 14, 12, 34},
+    {'e', 10, 15, 39, 71},
+    {'d', 16, 22, 21, 57},
+};
+
+constexpr int kUnitLabelRow = 12;
+constexpr int kUnitLabelColumn = 42;
+
+// The distance-unit menu in the top right corner.
+constexpr int kMenuColumn = 59;
+constexpr std::string_view kMenuBox[] = {
+    "╔════════════════════╗",
+    "║   . Log Miles      ║",
+    "║   . Log Kilometers ║",
+    "╚════════════════════╝",
+};
+constexpr int kMenuItemColumn = 61;
+constexpr std::string_view kMenuItems[] = {"  . Log Miles     ", "  . Log Kilometers"};
+constexpr std::string_view kMenuCurrent[] = {"► . Log Miles     ", "► . Log Kilometers"};
+constexpr std::string_view kOptionsTag = "  F2-Options  ";
+
+Attr TemplateColors(const screen::Ui& ui, char code) {
+  switch (code) {
+    case 'a':
+      return ui.Role(6, 14);
+    case 'b':
+      return ui.Role(0, 15);
+    case 'c':
+      return ui.Role(4, 14);
+    case 'e':
+      return ui.Role(8, 14);
+    default:
+      return ui.Role(5, 14);
+  }
+}
+
+// The template's own cells from (row, column), count wide, in their line's colours.
+void TemplateCells(Recorder& rec, int row, int column, int count) {
+  const auto& line = kRecordScreenTemplate[row - kTemplateRow];
+  const std::string cells = platform::cp437::FromUtf8(line.text);
+  screen::PrintBytes(
+      rec.ui, row, column,
+      cells.substr(static_cast<size_t>(column - kTemplateColumn), static_cast<size_t>(count)),
+      TemplateColors(rec.ui, line.code));
+}
+
+const DayEntry& DayAt(int row, int column) {
+  for (const auto& day : kDayTable) {
+    if (day.row == row && day.column == column) return day;
+  }
+  return kDayTable[0];
+}
+
+void DrawDay(Recorder& rec, const DayEntry& day, bool marked) {
+  const int column = kDayLabelColumn[day.column - 1];
+  const Attr attr = marked ? rec.ui.Role(8, 14) : rec.ui.Role(5, 14);
+  Print(rec.ui, day.row, column - 2, marked ? screen::kPointer : " ", attr);
+  Print(rec.ui, day.row, column, day.label, attr);
+}
+
+void DrawWeekMarking(Recorder& rec) {
+  Print(rec.ui, 12, 16, rec.week_row == 12 ? "[∙] Add" : "[ ] Add",
+        rec.week_row == 12 ? rec.ui.Role(8, 14) : rec.ui.Role(5, 14));
+  Print(rec.ui, 13, 16, rec.week_row == 13 ? "[∙] Begin" : "[ ] Begin",
+        rec.week_row == 13 ? rec.ui.Role(8, 14) : rec.ui.Role(5, 14));
+}
+
+void DrawAreaBox(Recorder& rec, char area) {
+  for (const auto& box : kAreaBoxes) {
+    if (box.area != area) continue;
+    const int n = box.right - box.left - 1;
+    const Attr attr = rec.ui.Role(8, 14);
+    Print(rec.ui, box.top, box.left, "┌" + screen::Repeat("─", n) + "╖", attr);
+    for (int row = box.top + 1; row < box.bottom; ++row) {
+      Print(rec.ui, row, box.left, "│", attr);
+      Print(rec.ui, row, box.right, "║", attr);
+    }
+    Print(rec.ui, box.bottom, box.left, "╘" + screen::Repeat("═", n) + "╝", attr);
+  }
+  rec.state.ActiveArea = area;
+}
+
+// A value greater than 0 at its field's start, without the sign blank.
+void DrawValue(Recorder& rec, int field, const std::string& text) {
+  const auto& place = kEventFieldTable[field];
+  screen::PrintBytes(rec.ui, place.row, place.column, text.substr(1), FieldColors(rec));
+}
+
+void DrawValues(Recorder& rec) {
+  const auto& s = rec.state;
+  if (s.EventDistance > 0) DrawValue(rec, 0, screen::NumberText(s.EventDistance));
+  if (s.EventHours > 0) DrawValue(rec, 1, screen::NumberText(s.EventHours));
+  if (s.EventMinutes > 0) DrawValue(rec, 2, screen::NumberText(s.EventMinutes));
+  if (s.EventSeconds > 0) DrawValue(rec, 3, screen::NumberText(s.EventSeconds));
+}
+
+// Sets the choices back to Add and Monday and draws the screen afresh.
+void DrawRecordScreen(Recorder& rec) {
+  rec.state.WeekAction = "Add  ";
+  rec.state.DayIndex = 1;
+  rec.state.RecorderStatus = "      ";
+  rec.week_row = 12;
+  rec.day_row = 18;
+  rec.day_column = 1;
+  rec.ui.console.Clear(Attr{7, 0});
+  PaintRecordScreen(rec);
+}
+
+// After a cancelled verification: the same screen with the choices and values kept.
+void RedrawAfterCancel(Recorder& rec) {
+  rec.state.RecorderStatus = "      ";
+  rec.ui.console.Clear(Attr{7, 0});
+  PaintRecordScreen(rec);
+}
+
+void WeekArea(Recorder& rec) {
+  screen::KeyBar(rec.ui, kAreaLegend, false);
+  DrawAreaBox(rec, 'w');
+  for (;;) {
+    switch (screen::WaitKey(rec.ui).code) {
+      case keys::kUp:
+      case keys::kDown:
+        rec.week_row = rec.week_row == 12 ? 13 : 12;
+        rec.state.WeekAction = rec.week_row == 13 ? "Begin" : "Add  ";
+        DrawWeekMarking(rec);
+        break;
+      case keys::kF1:
+        ShowHelp(rec, HelpPage::kWeek);
+        DrawTopBar(rec);
+        screen::KeyBar(rec.ui, kAreaLegend, false);
+        break;
+      case keys::kF2:
+        UnitMenu(rec);
+        screen::KeyBar(rec.ui, kAreaLegend, false);
+        break;
+      case keys::kCtrlRight:
+        rec.state.FieldExitKey = screen::kExitCtrlRight;
+        DrawTopBar(rec);
+        return;
+      case keys::kEsc:
+        DrawTopBar(rec);
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+// Down runs Monday ... Thursday, Friday ... Sunday and round to Monday; Up the other way.
+void MoveDay(Recorder& rec, int step) {
+  int row = rec.day_row + step;
+  int column = rec.day_column;
+  if (column == 1 && row == 17) {
+    row = 20;
+    column = 2;
+  } else if (column == 1 && row == 22) {
+    row = 18;
+    column = 2;
+  } else if (column == 2 && row == 17) {
+    row = 21;
+    column = 1;
+  } else if (column == 2 && row == 21) {
+    row = 18;
+    column = 1;
+  }
+  DrawDay(rec, DayAt(rec.day_row, rec.day_column), false);
+  rec.day_row = row;
+  rec.day_column = column;
+  const DayEntry& day = DayAt(row, column);
+  DrawDay(rec, day, true);
+  rec.state.DayIndex = day.index;
+}
+
+void DayArea(Recorder& rec) {
+  screen::KeyBar(rec.ui, kAreaLegend, false);
+  DrawAreaBox(rec, 'd');
+  for (;;) {
+    switch (screen::WaitKey(rec.ui).code) {
+      case keys::kDown:
+        MoveDay(rec, 1);
+        break;
+      case keys::kUp:
+        MoveDay(rec, -1);
+        break;
+      case keys::kF1:
+        ShowHelp(rec, HelpPage::kDay);
+        DrawTopBar(rec);
+        screen::KeyBar(rec.ui, kAreaLegend, false);
+        break;
+      case keys::kF2:
+        UnitMenu(rec);
+        screen::KeyBar(rec.ui, kAreaLegend, false);
+        DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
+        break;
+      case keys::kCtrlRight:
+        rec.state.FieldExitKey = screen::kExitCtrlRight;
+        DrawTopBar(rec);
+        return;
+      case keys::kEsc:
+        DrawTopBar(rec);
+        return;
+      default:
+        DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
+        break;
+    }
+  }
+}
+
+void EventArea(Recorder& rec) {
+  for (;;) {
+    DrawAreaBox(rec, 'e');
+    DrawEventLegend(rec);
+    for (int field = 1; field <= 4; ++field) {
+      const FieldExit exit = field == 1 ? DistanceField(rec) : TimeField(rec, field);
+      switch (exit) {
+        case FieldExit::kNone:
+          continue;
+        case FieldExit::kEnter:
+          VerifyAndPost(rec);
+          return;
+        case FieldExit::kCtrlR:
+          rec.state.FieldExitKey = screen::kExitCtrlR;
+          VerifyAndPost(rec);
+          return;
+        case FieldExit::kCtrlRight:
+          rec.state.FieldExitKey = screen::kExitCtrlRight;
+          return;
+        case FieldExit::kEsc:
+          return;
+      }
+    }
+  }
+}
+
+// Week, day, event and round again while each area is left with Ctrl+Right. True once posted.
+bool AreaCycle(Recorder& rec) {
+  auto& s = rec.state;
+  do {
+    EraseAreaBoxes(rec);
+    s.FieldExitKey = screen::kExitNone;
+    WeekArea(rec);
+    EraseAreaBoxes(rec);
+    if (s.FieldExitKey != screen::kExitCtrlRight) return false;
+    s.FieldExitKey = screen::kExitNone;
+    DayArea(rec);
+    EraseAreaBoxes(rec);
+    if (s.FieldExitKey != screen::kExitCtrlRight) return false;
+    s.FieldExitKey = screen::kExitNone;
+    EventArea(rec);
+    screen::HideCursor(rec.ui);
+    if (s.RecorderStatus == "update") return true;
+    if (s.RecorderStatus == "cancel") RedrawAfterCancel(rec);
+  } while (s.FieldExitKey == screen::kExitCtrlRight);
+  return false;
+}
+
+void DrawMenuItems(Recorder& rec, int current) {
+  for (int item = 0; item < 2; ++item) {
+    if (item == current) {
+      Print(rec.ui, 3 + item, kMenuItemColumn, kMenuCurrent[item], rec.ui.Role(1, 15));
+    } else {
+      Print(rec.ui, 3 + item, kMenuItemColumn, kMenuItems[item], rec.ui.Role(0, 15));
+    }
+  }
+}
+
+void CloseUnitMenu(Recorder& rec) {
+  DrawTopBar(rec);
+  screen::KeyBar(rec.ui, kIdleLegend, false);
+  for (int row = 2; row <= 6; ++row) {
+    rec.ui.console.Fill(row, 57, 177, 24, rec.ui.Role(0, 16));
+  }
+  for (int row = 4; row <= 6; ++row) TemplateCells(rec, row, 57, 16);
+}
+
+}  // namespace
+
+void DrawTopBar(Recorder& rec) {
+  Print(rec.ui, 1, 1, kTopBar, rec.ui.Role(0, 16));
+}
+
+void DrawEventLegend(Recorder& rec) {
+  screen::KeyBar(rec.ui, kEventLegend, false);
+}
+
+screen::Attr FieldColors(const Recorder& rec) {
+  return rec.ui.RoleOrMono(0, 16);
+}
+
+void DrawInputAreas(Recorder& rec) {
+  for (const auto& area : kInputAreas) {
+    screen::Blanks(rec.ui, area.row, area.column, area.width, FieldColors(rec));
+  }
+}
+
+void PaintRecordScreen(Recorder& rec) {
+  auto& ui = rec.ui;
+  for (int row = 2; row <= 24; ++row) ui.console.Fill(row, 1, 177, 80, ui.Role(0, 16));
+  const Attr shadow{0, 0};
+  for (int row = 5; row <= 22; ++row) screen::Blanks(ui, row, 9, 2, shadow);
+  screen::Blanks(ui, 23, 9, 60, shadow);
+  screen::DrawTemplate(ui, kRecordScreenTemplate, kTemplateRow, kTemplateColumn, TemplateColors);
+  Print(ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit), ui.Role(5, 14));
+  DrawInputAreas(rec);
+  Print(ui, 6, 42, ActivityWord(rec.activity), ui.Role(0, 15));
+  Print(ui, 7, 27, ActivityName(rec.activity), ui.Role(0, 15));
+  screen::PrintBytes(ui, 7, 35, rec.participant, ui.Role(0, 15));
+  DrawWeekMarking(rec);
+  DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
+  if (rec.state.ActiveArea != ' ') DrawAreaBox(rec, rec.state.ActiveArea);
+  DrawValues(rec);
+}
+
+void EraseAreaBoxes(Recorder& rec) {
+  const Attr attr = rec.ui.Role(0, 14);
+  for (const auto& box : kAreaBoxes) {
+    const int width = box.right - box.left + 1;
+    screen::Blanks(rec.ui, box.top, box.left, width, attr);
+    screen::Blanks(rec.ui, box.bottom, box.left, width, attr);
+    for (int row = box.top + 1; row < box.bottom; ++row) {
+      screen::Blanks(rec.ui, row, box.left, 1, attr);
+      screen::Blanks(rec.ui, row, box.right, 1, attr);
+    }
+  }
+  rec.state.ActiveArea = ' ';
+}
+
+void UnitMenu(Recorder& rec) {
+  auto& ui = rec.ui;
+  screen::Blanks(ui, 1, 1, 11, ui.Role(0, 16));
+  screen::KeyBar(ui, kMenuLegend, false);
+  for (int row = 3; row <= 5; ++row) screen::Blanks(ui, row, 57, 2, Attr{0, 0});
+  screen::Blanks(ui, 6, 57, 22, Attr{0, 0});
+  Print(ui, 1, 67, kOptionsTag, ui.Role(2, 17));
+  for (int line = 0; line < 4; ++line)
+    Print(ui, 2 + line, kMenuColumn, kMenuBox[line], ui.Role(0, 15));
+  int current = 0;  // the menu always opens on Log Miles
+  DrawMenuItems(rec, current);
+  for (;;) {
+    switch (screen::WaitKey(ui).code) {
+      case keys::kUp:
+      case keys::kDown:
+        current = 1 - current;
+        DrawMenuItems(rec, current);
+        break;
+      case keys::kEnter:
+        rec.state.EventUnit = current == 1 ? 'k' : 'm';
+        Print(ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit), ui.Role(5, 14));
+        CloseUnitMenu(rec);
+        return;
+      case keys::kEsc:
+        CloseUnitMenu(rec);
+        rec.state.FieldExitKey = screen::kExitEsc;
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+bool RecordEventScreen(Recorder& rec) {
+  auto& s = rec.state;
+  screen::HideCursor(rec.ui);
+  s.EventDistance = 0;
+  s.EventHours = 0;
+  s.EventMinutes = 0;
+  s.EventSeconds = 0;
+  DrawRecordScreen(rec);
+  for (;;) {
+    DrawTopBar(rec);
+    screen::KeyBar(rec.ui, kIdleLegend, false);
+    switch (screen::WaitKey(rec.ui).code) {
+      case keys::kF1:
+        ShowHelp(rec, HelpPage::kGeneral);
+        break;
+      case keys::kF2:
+        UnitMenu(rec);
+        break;
+      case keys::kCtrlRight:
+        if (AreaCycle(rec)) return true;
+        break;
+      case keys::kEsc:
+        screen::HideCursor(rec.ui);
+        return false;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace rwc::evlog

@@ -1,0 +1,83 @@
+// What the parts of the recorder share: the run's context, the positions of the event fields and
+// the entry points of each screen part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "evlog/recorder_state.h"
+#include "frame/program.h"
+#include "frame/record.h"
+#include "screen/conventions.h"
+
+namespace rwc::evlog {
+
+// One run of the recorder: the frame, the screen, the working state and the participant.
+struct Recorder {
+  frame::FrameState& frame;
+  screen::Ui ui;
+  RecorderState& state;
+  char activity;            // the participant's ActivityCode
+  std::string participant;  // the display name as 25 code-page-437 characters
+  // Where the week and day markings stand: week row 12 (Add) or 13 (Begin); day row 18-21 in
+  // column 1 (left) or 2 (right).
+  int week_row = 12;
+  int day_row = 18;
+  int day_column = 1;
+};
+
+struct FieldPlace {
+  int row;
+  int column;
+  int width;
+};
+// Distance, hours, minutes and seconds on the input line.
+inline constexpr FieldPlace kEventFieldTable[] = {
+    {14, 44, 4}, {14, 56, 2}, {14, 61, 2}, {14, 66, 2}};
+// The blank input areas the fields sit in.
+inline constexpr FieldPlace kInputAreas[] = {{14, 43, 6}, {14, 55, 4}, {14, 60, 4}, {14, 65, 4}};
+
+inline std::string_view UnitLabel(char unit) {
+  return unit == 'k' ? "Kilometers" : "  Miles   ";
+}
+inline std::string_view ActivityWord(char activity) {
+  return activity == 'r' ? "Run " : activity == 'w' ? "Walk" : "Ride";
+}
+inline std::string_view ActivityName(char activity) {
+  return activity == 'r' ? "Runner" : activity == 'w' ? "Walker" : "Cycler";
+}
+
+// The record-event screen.
+bool RecordEventScreen(Recorder& rec);  // true when an event was posted
+void DrawTopBar(Recorder& rec);
+void DrawEventLegend(Recorder& rec);
+// Everything below the top bar as the current state shows it, as after any box closes.
+void PaintRecordScreen(Recorder& rec);
+void EraseAreaBoxes(Recorder& rec);
+void UnitMenu(Recorder& rec);
+void DrawInputAreas(Recorder& rec);
+screen::Attr FieldColors(const Recorder& rec);
+
+// The entry fields. Empty exit: Tab, Right on the last character, or the last character typed.
+enum class FieldExit { kNone, kEnter, kEsc, kCtrlR, kCtrlRight };
+FieldExit DistanceField(Recorder& rec);
+FieldExit TimeField(Recorder& rec, int field_index);  // 2 hours, 3 minutes, 4 seconds
+int32_t DatePartField(Recorder& rec, int row, int column, int width);
+// A field's text as a number: blanks are skipped, a second point ends it, nothing gives 0.
+float FieldSingle(std::string_view text);
+int32_t FieldWhole(std::string_view text);
+
+// Verification and posting.
+void VerifyAndPost(Recorder& rec);
+void RollWeek(frame::ParticipantRecord& record);
+float RoundToTenth(float x);
+
+// The date of an event that enters the three longest.
+void LongEventDatePrompt(Recorder& rec, int16_t& month, int16_t& day, int16_t& year);
+void DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year);
+
+enum class HelpPage { kGeneral, kWeek, kDay, kEvent };
+void ShowHelp(Recorder& rec, HelpPage first);
+
+}  // namespace rwc::evlog

@@ -1,0 +1,239 @@
+// Submitting reports to the spooler with lp, and asking lpstat for the default destination. The
+// commands run without a shell, their output and messages kept off the program's screen.
+#include "platform/spooler_printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace rwc::platform {
+namespace {
+
+// The text filter of the spooler lays the page out from these: ten characters and six lines per
+// inch with no margins put 66 lines on one 11-inch page, as on the PC's line printer.
+const char* const kJobOptions[] = {"cpi=10",       "lpi=6",      "page-left=0",
+                                   "page-right=0", "page-top=0", "page-bottom=0"};
+constexpr const char* kJobTitle = "RWC report";
+constexpr auto kSubmitTimeout = std::chrono::seconds(30);
+constexpr auto kQueryTimeout = std::chrono::seconds(5);
+constexpr std::string_view kDefaultLine = "system default destination:";
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void Reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// An anonymous file holding the command's input: no pipe, so a command that ends early cannot
+// stop this program with SIGPIPE, and a large report cannot fill a pipe and stall.
+std::optional<int> InputFile(std::string_view input) {
+  const int fd = memfd_create("rwc-report", MFD_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  size_t done = 0;
+  while (done < input.size()) {
+    const ssize_t n = write(fd, input.data() + done, input.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  return fd;
+}
+
+struct Outcome {
+  bool exited_zero = false;
+  std::string output;
+};
+
+// Runs argv[0] from PATH with input on its standard input; standard output is collected, standard
+// error discarded. A command still running after timeout is killed.
+Outcome Run(const std::vector<std::string>& args, std::string_view input, char* const* envp,
+            std::chrono::steady_clock::duration timeout) {
+  Outcome outcome;
+  const std::optional<int> input_fd = InputFile(input);
+  if (!input_fd) return outcome;
+  Fd in(*input_fd);
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return outcome;
+  Fd out_read(pipe_fds[0]);
+  Fd out_write(pipe_fds[1]);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return outcome;
+  posix_spawn_file_actions_adddup2(&actions, in.get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The child starts with the default signal actions, whatever the terminal device has set.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  out_write.Reset();
+  in.Reset();
+  if (spawned != 0) return outcome;
+
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool open = true;
+  while (open) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{out_read.get(), POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[512];
+    const ssize_t n = read(out_read.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) open = false;
+    if (n > 0) outcome.output.append(buffer, static_cast<size_t>(n));
+  }
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return outcome;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return outcome;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  outcome.exited_zero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return outcome;
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// This program's environment with the messages of the commands in plain English, for reading.
+std::vector<std::string> PlainLocaleEnvironment() {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (text.starts_with("LC_ALL=") || text.starts_with("LANG=") || text.starts_with("LANGUAGE=")) {
+      continue;
+    }
+    env.emplace_back(text);
+  }
+  env.emplace_back("LC_ALL=C");
+  return env;
+}
+
+}  // namespace
+
+std::vector<std::string> SpoolerJobArguments(const std::string& lp) {
+  std::vector<std::string> args = {lp, "-s", "-t", kJobTitle};
+  for (const char* option : kJobOptions) {
+    args.emplace_back("-o");
+    args.emplace_back(option);
+  }
+  return args;
+}
+
+bool SpoolerPrinter::PrintLine(std::string_view cp437) {
+  lines_.emplace_back(cp437);
+  return true;
+}
+
+void SpoolerPrinter::EndJob() {
+  if (lines_.empty()) return;
+  // Each line keeps the CR LF that ended it on the PC's printer; the spooler's text filter reads
+  // the CR as a return to the left edge, so the page is the same either way.
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += cp437::ToUtf8(line);
+    text += "\r\n";
+  }
+  lines_.clear();
+  last_job_accepted_ = Run(SpoolerJobArguments(lp_), text, environ, kSubmitTimeout).exited_zero;
+}
+
+bool SpoolerHasDefaultDestination(const std::string& lpstat) {
+  if (Set("LPDEST") || Set("PRINTER")) return true;
+  std::vector<std::string> env = PlainLocaleEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const Outcome outcome = Run({lpstat, "-d"}, {}, envp.data(), kQueryTimeout);
+  if (!outcome.exited_zero) return false;
+  size_t at = 0;
+  while (at < outcome.output.size()) {
+    size_t end = outcome.output.find('\n', at);
+    if (end == std::string::npos) end = outcome.output.size();
+    std::string_view line(outcome.output.data() + at, end - at);
+    if (line.starts_with(kDefaultLine)) {
+      line.remove_prefix(kDefaultLine.size());
+      return line.find_first_not_of(" \t\r") != std::string_view::npos;
+    }
+    at = end + 1;
+  }
+  return false;
+}
+
+DefaultDestinationPrinter::DefaultDestinationPrinter(std::string file, std::string lp,
+                                                     std::string lpstat)
+    : lpstat_(std::move(lpstat)), spooler_(std::move(lp)), file_(std::move(file)) {}
+
+bool DefaultDestinationPrinter::PrintLine(std::string_view cp437) {
+  if (current_ == nullptr) {
+    current_ = SpoolerHasDefaultDestination(lpstat_) ? static_cast<Printer*>(&spooler_) : &file_;
+  }
+  return current_->PrintLine(cp437);
+}
+
+void DefaultDestinationPrinter::EndJob() {
+  if (current_ != nullptr) current_->EndJob();
+  current_ = nullptr;
+}
+
+}  // namespace rwc::platform

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# The terminal device on a real terminal emulator: term_probe runs in a detached tmux of pinned
+# size, TERM and locale; keys go in with send-keys, the screen comes back with capture-pane.
+set -u
+# The patterns below hold box-drawing characters: match them as characters, not bytes.
+export LC_ALL=C.UTF-8
+
+probe=${1:?usage: terminal_device_test.sh PATH_TO_TERM_PROBE}
+work=$(mktemp -d)
+failures=0
+sessions=0
+# Each start gets a server of its own: a server just told to stop may still hold its socket.
+socket="rwc-e2e-$$-0"
+
+t() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Starts a pane of the given size running a shell command line; a plain shell when none is given.
+start() {
+  local columns=$1 rows=$2 command=$3
+  t kill-server 2>/dev/null
+  sessions=$((sessions + 1))
+  socket="rwc-e2e-$$-$sessions"
+  t new-session -d -s e2e -x "$columns" -y "$rows" \
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=${TERM_PINNED:-tmux-256color} LANG=${LANG_PINNED:-C.UTF-8} PS1='PROMPT\$ ' $command"
+  t set-option -t e2e status off >/dev/null
+}
+
+row() { t capture-pane -t e2e -p | sed -n "${1}p"; }
+screen_text() { t capture-pane -t e2e -p; }
+
+# Waits up to three seconds for row $1 to match the extended regular expression $2.
+wait_row() {
+  local i
+  for i in $(seq 60); do
+    if row "$1" | grep -Eq -- "$2"; then return 0; fi
+    sleep 0.05
+  done
+  fail "${3:-row $1}: expected /$2/, row is: $(row "$1")"
+  return 1
+}
+
+wait_screen() {
+  local i
+  for i in $(seq 60); do
+    if screen_text | grep -Eq -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "${2:-screen}: expected /$1/ somewhere; screen is:"
+  screen_text | sed 's/^/    | /'
+  return 1
+}
+
+key_count=0
+# Sends keys (arguments to send-keys) and expects the probe to echo the given code/extended.
+expect_key() {
+  local expected=$1
+  shift
+  key_count=$((key_count + 1))
+  t send-keys -t e2e "$@"
+  wait_row 2 "^ Key $key_count: $expected *$" "keys $*"
+}
+
+probe_in_shell="sh -c '$probe \"\$@\"; echo EXIT=\$?; stty -a; sleep 60' probe"
+
+echo "== screen and keys (tmux-256color, UTF-8)"
+start 80 25 "$probe_in_shell"
+wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options"
+wait_row 4 "╔═+╗"
+wait_row 8 "│ Colour 10 on 1 +│ █+░+ │"
+wait_row 25 "q-Quit   ◄─┘ Echo"
+# Row 2 is white on blue, the key bar black on white; the shadow row 21 black on black.
+t capture-pane -t e2e -p -e | sed -n 2p | grep -q $'\e\\[37m\e\\[44m' || fail "row 2 is not white on blue"
+t capture-pane -t e2e -p -e | sed -n 25p | grep -q $'\e\\[30m\e\\[47m' || fail "key bar is not black on white"
+
+expect_key "77/1" Right
+expect_key "116/1" C-Right
+expect_key "116/1" M-Right
+expect_key "116/1" S-Right
+expect_key "115/1" C-Left
+expect_key "59/1" F1
+expect_key "134/1" F12
+expect_key "71/1" Home
+expect_key "83/1" DC
+expect_key "13/0" Enter
+expect_key "9/0" Tab
+expect_key "8/0" BSpace
+expect_key "8/0" C-h
+expect_key "18/0" C-r
+expect_key "130/0" "é"
+expect_key "59/0" -H 3b
+expect_key "116/1" -H 1b 5b 31 3b 35 43 # xterm Ctrl+Right
+expect_key "59/1" -H 1b 5b 5b 41       # Linux console F1
+expect_key "116/1" -H 1b 4f 63         # rxvt Ctrl+Right
+expect_key "27/0" Escape
+# Alt+x and an unknown sequence vanish whole: the next key is the next echo.
+t send-keys -t e2e M-x
+t send-keys -t e2e -H 1b 5b 39 39 7e
+expect_key "97/0" a
+# Esc, then ";" after longer than the Esc delay: two keys, never Alt+;.
+expect_key "27/0" Escape
+sleep 0.2
+expect_key "59/0" -H 3b
+# A one-second wait that a key ends early; the key then arrives as well.
+expect_key "119/0" w
+sleep 0.2
+t send-keys -t e2e z
+wait_row 3 "^ Waited [0-9] *$" "wait ended by a key"
+key_count=$((key_count + 1))
+wait_row 2 "^ Key $key_count: 122/0 *$" "key that ended the wait"
+# Nothing changes for 'n': the repaint writes no byte at all.
+t pipe-pane -t e2e -O "cat > $work/repaint.log"
+sleep 0.2
+t send-keys -t e2e n
+sleep 0.3
+t pipe-pane -t e2e
+[ -s "$work/repaint.log" ] && fail "a repaint without changes wrote $(wc -c <"$work/repaint.log") bytes"
+# The cursor: shown as the console says, where it says.
+expect_key "99/0" c
+[ "$(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')" = "1 1 29" ] ||
+  fail "cursor not shown at row 2, column 30: $(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$" "normal end"
+screen_text | grep -q "P R O B E" && fail "the probe's screen is still shown after the end"
+screen_text | grep -Eq "(^| )-icanon|(^| )-echo |(^| )-icrnl|(^| )-ixon" &&
+  fail "terminal modes not restored: $(screen_text | grep -Eo -- '-(icanon|echo|icrnl|ixon)' | tr '\n' ' ')"
+
+echo "== too small, then large enough"
+start 80 24 "$probe_in_shell"
+wait_row 1 "^This screen needs 80 x 25; the terminal is 80 x 24. Please enlarge the window."
+t send-keys -t e2e Right
+t resize-window -t e2e -x 90 -y 26
+wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options" "after enlarging"
+wait_row 2 "^ Ready" "key typed while too small is dropped"
+t resize-window -t e2e -x 70 -y 30
+wait_row 1 "the terminal is 70 x 30" "after narrowing"
+t send-keys -t e2e q
+
+echo "== fatal message stays on the normal screen"
+start 80 25 "$probe_in_shell"
+wait_row 25 "q-Quit"
+t send-keys -t e2e f
+wait_screen "^EXIT=1$" "fatal end"
+[ "$(row 10)" = "                        Record 7 not found in rwc.db2" ] ||
+  fail "fatal message not at row 10, column 25: '$(row 10)'"
+row 11 | grep -q "^EXIT=1" || fail "cursor not left below the message: row 11 is '$(row 11)'"
+
+echo "== signals restore the terminal"
+start 80 25 "bash --norc --noprofile"
+wait_row 1 "PROMPT"
+t send-keys -t e2e "$probe" Enter
+wait_row 25 "q-Quit"
+t send-keys -t e2e C-z
+wait_screen "Stopped" "Ctrl+Z"
+t send-keys -t e2e "fg" Enter
+wait_row 25 "q-Quit" "redrawn after fg"
+wait_row 4 "╔═+╗" "redrawn whole after fg"
+key_count=0
+expect_key "72/1" Up
+t send-keys -t e2e q
+wait_screen "^PROMPT\\$ *$" "prompt after the end"
+
+# Under sh, which leaves the terminal as the program left it, unlike an interactive bash.
+for signal in TERM HUP INT; do
+  start 80 25 "$probe_in_shell"
+  wait_row 25 "q-Quit"
+  shell_pid=$(t display -p -t e2e '#{pane_pid}')
+  kill -"$signal" "$(pgrep -P "$shell_pid")"
+  wait_screen "^EXIT=$((128 + $(kill -l "$signal")))$" "end by SIG$signal"
+  screen_text | grep -q "P R O B E" && fail "probe's screen left behind after SIG$signal"
+  screen_text | grep -Eq "(^| )-icanon|(^| )-echo |(^| )-icrnl|(^| )-ixon" &&
+    fail "terminal modes not restored after SIG$signal"
+done
+
+start 80 25 "$probe_in_shell"
+wait_row 25 "q-Quit"
+t send-keys -t e2e k
+wait_screen "^EXIT=134$" "end by abort"
+screen_text | grep -q "P R O B E" && fail "probe's screen left behind after a crash"
+screen_text | grep -Eq "(^| )-icanon|(^| )-echo |(^| )-icrnl|(^| )-ixon" &&
+  fail "terminal modes not restored after a crash"
+
+echo "== handing the terminal over to the next program"
+cat >"$work/next" <<EOF
+#!/bin/sh
+touch "$work/next-started"
+printf 'NEXT PROGRAM'
+sleep 60
+EOF
+chmod +x "$work/next"
+start 80 25 "$probe_in_shell $work/next"
+wait_row 25 "q-Quit"
+t send-keys -t e2e x
+wait_screen "NEXT PROGRAM" "next program's output"
+[ -e "$work/next-started" ] || fail "next program did not start"
+[ "$(t display -p -t e2e '#{alternate_on}')" = "1" ] || fail "hand-over left the alternate screen"
+screen_text | grep -q "EXIT=" && fail "the probe ended instead of being replaced"
+
+start 80 25 "$probe_in_shell $work/missing"
+wait_row 25 "q-Quit"
+key_count=0
+expect_key "120/0" x
+wait_row 3 "^ Start failed" "failed start"
+expect_key "77/1" Right
+wait_row 4 "╔═+╗" "screen kept after a failed start"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+
+echo "== a locale that is not UTF-8: the terminal's line-drawing set"
+TERM_PINNED=screen LANG_PINNED=C start 80 25 "$probe_in_shell"
+wait_row 4 "lqqqq+k" "line-drawing frame"
+wait_row 8 "x Colour 10 on 1 +x 0+a+ x" "line-drawing blocks"
+# Eight colours: light green is green in bold.
+t capture-pane -t e2e -p -e | sed -n 8p | grep -q $'\e\\[1m\e\\[32mColour 10' ||
+  fail "bright colour not shown as bold with eight colours"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+
+echo "== not a terminal"
+if "$probe" </dev/null >"$work/out" 2>"$work/err"; then fail "probe without a terminal exited 0"; fi
+[ -s "$work/out" ] && fail "probe without a terminal wrote to standard output"
+grep -q "not a terminal" "$work/err" || fail "no clear message without a terminal: $(cat "$work/err")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all passed"

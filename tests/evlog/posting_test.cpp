@@ -1,0 +1,386 @@
+// Posting an event through the whole recorder: units, the one-decimal cut, the day and the
+// totals, the week roll, reversing entries, the longest events, and what reaches the files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/evlog/evlog_pc.h"
+
+namespace rwc::evlog {
+namespace {
+
+using frame::LongEvent;
+using frame::ParticipantRecord;
+
+// What the participant does on the screen to record one event.
+struct Entry {
+  std::string distance{};
+  std::string hours{}, minutes{}, seconds{};  // all empty: the time fields are not visited
+  int day = 1;
+  bool begin = false;
+  bool reversing = false;
+  char unit = 0;     // 'm' or 'k' chosen with F2 first; 0 keeps the participant's unit
+  std::string date{};  // "mmddyyyy", typed when the event enters the three longest
+};
+
+void TypeField(EvlogPc& pc, const std::string& text, size_t width) {
+  pc.Type(text);
+  if (text.size() < width) pc.Press(kTab);
+}
+
+void Script(EvlogPc& pc, const Entry& e) {
+  if (e.unit != 0) {
+    pc.Press(kF2);
+    if (e.unit == 'k') pc.Press(kDown);
+    pc.Press(kEnter);
+  }
+  pc.Press(kCtrlRight);  // week area
+  if (e.begin) pc.Press(kDown);
+  pc.Press(kCtrlRight);  // day area
+  for (int i = 1; i < e.day; ++i) pc.Press(kDown);
+  pc.Press(kCtrlRight);  // event area
+  if (e.hours.empty() && e.minutes.empty() && e.seconds.empty()) {
+    pc.Type(e.distance);
+  } else {
+    // Round all four fields and back to the distance.
+    TypeField(pc, e.distance, 4);
+    TypeField(pc, e.hours, 2);
+    TypeField(pc, e.minutes, 2);
+    TypeField(pc, e.seconds, 2);
+  }
+  pc.Press(e.reversing ? kCtrlR : kEnter);
+  pc.Press(kEnter);  // Update on the verification box
+  if (!e.date.empty()) {
+    pc.Type(e.date);
+    pc.Press(kEnter);
+  }
+}
+
+// A runner whose three longest events are far out of reach.
+ParticipantRecord Runner(char units = 'm') {
+  ParticipantRecord record = testing::SampleRunner();
+  record.UnitsCode = units;
+  for (auto& event : record.LongEvents) event.Distance = 100;
+  return record;
+}
+
+TEST(Posting, TheDistanceIsCutToATenthAndConvertedToTheRecordsUnit) {
+  struct Case {
+    std::string what;
+    char record_unit;
+    Entry entry;
+    float posted;
+  } cases[] = {
+      {"10 km for a miles participant", 'm', {.distance = "10", .unit = 'k'}, 6.2f},
+      {"10 miles for a km participant", 'k', {.distance = "10", .unit = 'm'}, 16.1f},
+      {"km typed for a km participant", 'k', {.distance = "10"}, 10.0f},
+      {"a unit code neither k nor m is miles", 'x', {.distance = "10", .unit = 'm'}, 10.0f},
+      {"km typed for a participant neither k nor m", 'x', {.distance = "10", .unit = 'k'}, 6.2f},
+      {"5.06 rounds up", 'm', {.distance = "5.06"}, 5.1f},
+      {"5.04 rounds down", 'm', {.distance = "5.04"}, 5.0f},
+      {"2.25 km", 'm', {.distance = "2.25", .unit = 'k'}, 1.4f},
+      {"on Sunday", 'm', {.distance = "26.2", .day = 7}, 26.2f},
+  };
+  for (const auto& c : cases) {
+    const ParticipantRecord before = Runner(c.record_unit);
+    EvlogPc pc({before});
+    Script(pc, c.entry);
+    pc.Run();
+    const ParticipantRecord after = pc.bench.ReadRecord(1);
+    const auto day = static_cast<size_t>(c.entry.day - 1);
+    EXPECT_EQ(after.Week[day].Distance, c.posted) << c.what;
+    EXPECT_EQ(after.LifetimeDistance, before.LifetimeDistance + static_cast<double>(c.posted))
+        << c.what;
+    EXPECT_EQ(after.CurYearDistance, before.CurYearDistance + static_cast<double>(c.posted))
+        << c.what;
+    EXPECT_EQ(pc.state.RecorderStatus, "update") << c.what;
+  }
+}
+
+TEST(Posting, TimesAddToTheDayWithoutCarrying) {
+  ParticipantRecord before = Runner();
+  before.Week[2] = {3.0f, 1.0f, 40.0f, 50.0f};
+  EvlogPc pc({before});
+  Script(pc, {.distance = "4", .hours = "1", .minutes = "40", .seconds = "5", .day = 3});
+  pc.Run();
+  const auto slot = pc.bench.ReadRecord(1).Week[2];
+  EXPECT_EQ(slot.Distance, 7.0f);
+  EXPECT_EQ(slot.Hours, 2.0f);
+  EXPECT_EQ(slot.Minutes, 80.0f);
+  EXPECT_EQ(slot.Seconds, 55.0f);
+}
+
+ParticipantRecord WithAWeekBehindIt() {
+  ParticipantRecord record = Runner();
+  record.Week[0] = {4.0f, 0.0f, 30.0f, 0.0f};
+  record.Week[3] = {6.0f, 1.0f, 0.0f, 0.0f};
+  record.WeekEndMonth = 5;
+  record.WeekEndDay = 20;
+  record.WeekEndYear = 1990;
+  record.PrevWeek[1] = {9.0f, 1.0f, 15.0f, 0.0f};
+  record.PrevWeekEndMonth = 5;
+  record.PrevWeekEndDay = 13;
+  record.PrevWeekEndYear = 1990;
+  return record;
+}
+
+TEST(Posting, BeginWithEnterRollsTheWeekFirst) {
+  const ParticipantRecord before = WithAWeekBehindIt();
+  EvlogPc pc({before});
+  Script(pc, {.distance = "3", .day = 2, .begin = true});
+  pc.Run();
+  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  for (size_t d = 0; d < 7; ++d) {
+    EXPECT_EQ(after.PrevWeek[d].Distance, before.Week[d].Distance) << d;
+    EXPECT_EQ(after.PrevWeek[d].Minutes, before.Week[d].Minutes) << d;
+    EXPECT_EQ(after.PrevWeek[d].Hours, before.Week[d].Hours) << d;
+    EXPECT_EQ(after.Week[d].Distance, d == 1 ? 3.0f : 0.0f) << d;
+    EXPECT_EQ(after.Week[d].Minutes, 0.0f) << d;
+  }
+  EXPECT_EQ(after.PrevWeekEndMonth, 5);
+  EXPECT_EQ(after.PrevWeekEndDay, 20);
+  EXPECT_EQ(after.PrevWeekEndYear, 1990);
+  EXPECT_EQ(after.WeekEndMonth, 0);
+  EXPECT_EQ(after.WeekEndDay, 0);
+  EXPECT_EQ(after.WeekEndYear, 0);
+  EXPECT_EQ(after.PrevWeekGoalDistance, before.WeekGoalDistance);
+  EXPECT_EQ(after.PrevWeekGoalRate, before.WeekGoalRate);
+  EXPECT_EQ(after.WeekGoalDistance, before.WeekGoalDistance);
+  EXPECT_EQ(after.WeekGoalRate, before.WeekGoalRate);
+}
+
+TEST(Posting, BeginWithCtrlRSubtractsInTheCurrentWeek) {
+  const ParticipantRecord before = WithAWeekBehindIt();
+  EvlogPc pc({before});
+  Script(pc, {.distance = "1", .day = 1, .begin = true, .reversing = true});
+  pc.Run();
+  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  EXPECT_EQ(after.Week[0].Distance, 3.0f);
+  EXPECT_EQ(after.Week[3].Distance, 6.0f);
+  EXPECT_EQ(after.PrevWeek[1].Distance, 9.0f);
+  EXPECT_EQ(after.PrevWeekEndDay, 13);
+  EXPECT_EQ(after.WeekEndDay, 20);
+  EXPECT_EQ(after.LifetimeDistance, before.LifetimeDistance - 1.0);
+}
+
+TEST(Posting, AReversalLargerThanTheDayFloorsAtZeroAndTakesTheFullAmountFromTheTotals) {
+  ParticipantRecord before = Runner();
+  before.Week[0] = {3.0f, 1.0f, 0.0f, 10.0f};
+  before.Week[4].Minutes = -3.0f;  // a value below 0 anywhere in the week is floored too
+  before.LifetimeDistance = 2710.3;
+  before.CurYearDistance = 2.0;
+  EvlogPc pc({before});
+  Script(pc, {.distance = "5.0",
+              .hours = "2",
+              .minutes = "",
+              .seconds = "5",
+              .day = 1,
+              .reversing = true});
+  pc.Run();
+  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  EXPECT_EQ(after.Week[0].Distance, 0.0f);
+  EXPECT_EQ(after.Week[0].Hours, 0.0f);
+  EXPECT_EQ(after.Week[0].Seconds, 5.0f);
+  EXPECT_EQ(after.Week[4].Minutes, 0.0f);
+  EXPECT_EQ(after.LifetimeDistance, 2710.3 - 5.0);
+  EXPECT_EQ(after.CurYearDistance, 0.0);
+}
+
+TEST(Posting, TheShortestOfTheLongestEventsGivesWayToALongerOne) {
+  struct Case {
+    std::string what;
+    std::array<double, 3> slots;
+    Entry entry;
+    int replaced;  // slot index, or -1 when the event does not qualify (no date is asked)
+  } cases[] = {
+      {"empty slots: the first event fills slot 1",
+       {0, 0, 0},
+       {.distance = "12.5", .hours = "1", .minutes = "5", .seconds = "30", .date = "06151990"},
+       0},
+      {"10, 8, 8 and a new 9: the first of the equal shortest",
+       {10, 8, 8},
+       {.distance = "9", .date = "06151990"},
+       1},
+      {"8, 10, 8 and a new 9", {8, 10, 8}, {.distance = "9", .date = "06151990"}, 0},
+      {"10, 9, 8 and a new 9", {10, 9, 8}, {.distance = "9", .date = "06151990"}, 2},
+      {"equal to the shortest does not qualify", {10, 8, 8}, {.distance = "8"}, -1},
+      {"a zero distance never qualifies", {0, 0, 0}, {.distance = "0"}, -1},
+      {"a slot below the event only in double precision",
+       {7.99999999, 9, 9},
+       {.distance = "8"},
+       -1},
+      {"a reversing entry never qualifies", {0, 0, 0}, {.distance = "3", .reversing = true}, -1},
+  };
+  for (const auto& c : cases) {
+    ParticipantRecord before = Runner();
+    for (size_t i = 0; i < 3; ++i) {
+      before.LongEvents[i] = LongEvent{4, static_cast<int16_t>(i + 1), 1989, c.slots[i], 2, 3};
+    }
+    EvlogPc pc({before});
+    Script(pc, c.entry);
+    pc.Run();
+    const ParticipantRecord after = pc.bench.ReadRecord(1);
+    for (int i = 0; i < 3; ++i) {
+      const auto& slot = after.LongEvents[static_cast<size_t>(i)];
+      if (i == c.replaced) {
+        const float d = std::stof(c.entry.distance);
+        EXPECT_EQ(slot.Distance, static_cast<double>(d)) << c.what;
+        EXPECT_EQ(slot.Month, 6) << c.what;
+        EXPECT_EQ(slot.Day, 15) << c.what;
+        EXPECT_EQ(slot.Year, 1990) << c.what;
+        EXPECT_EQ(slot.Hours, c.entry.hours.empty() ? 0.0f : std::stof(c.entry.hours)) << c.what;
+        EXPECT_EQ(slot.Minutes, c.entry.minutes.empty() ? 0.0f : std::stof(c.entry.minutes))
+            << c.what;
+      } else {
+        EXPECT_EQ(slot.Distance, c.slots[static_cast<size_t>(i)]) << c.what;
+        EXPECT_EQ(slot.Day, i + 1) << c.what;
+      }
+    }
+  }
+}
+
+TEST(Posting, EmptySlotsFillOneAfterTheOther) {
+  ParticipantRecord before = Runner();
+  for (auto& event : before.LongEvents) event = LongEvent{};
+  EvlogPc pc({before});
+  Script(pc, {.distance = "12.5", .date = "06151990"});
+  pc.Run();
+  Script(pc, {.distance = "3", .date = "06161990"});
+  pc.Run();
+  const auto after = pc.bench.ReadRecord(1).LongEvents;
+  EXPECT_EQ(after[0].Distance, 12.5);
+  EXPECT_EQ(after[0].Day, 15);
+  EXPECT_EQ(after[1].Distance, 3.0);
+  EXPECT_EQ(after[1].Day, 16);
+  EXPECT_EQ(after[2].Distance, 0.0);
+}
+
+// Three participants whose records hold the main program's own bytes.
+std::vector<ParticipantRecord> ThreeParticipants() {
+  std::vector<ParticipantRecord> records(3, Runner());
+  for (size_t r = 0; r < records.size(); ++r) {
+    for (size_t i = 0; i < records[r].MainArea1.size(); ++i) {
+      records[r].MainArea1[i] = static_cast<uint8_t>(i * 7 + r + 1);
+    }
+    for (size_t i = 0; i < records[r].MainArea2.size(); ++i) {
+      records[r].MainArea2[i] = static_cast<uint8_t>(255 - i * 3 - r);
+    }
+    records[r].LifetimeDistance = 100.0 * static_cast<double>(r + 1);
+  }
+  records[1].LongEvents = {};
+  return records;
+}
+
+std::string Bytes(const ParticipantRecord& record) {
+  const auto bytes = record.Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Posting, ChangesOnlyTheTargetRecordAndMarksTheHandoff) {
+  const auto records = ThreeParticipants();
+  EvlogPc pc(records, 2);
+  Script(pc, {.distance = "2.5", .hours = "", .minutes = "20", .seconds = "", .date = "07041990"});
+  pc.Run();
+  ParticipantRecord expected = records[1];
+  expected.Week[0].Distance = 2.5f;
+  expected.Week[0].Minutes = 20.0f;
+  expected.LifetimeDistance += 2.5;
+  expected.CurYearDistance += 2.5;
+  expected.LongEvents[0] = LongEvent{7, 4, 1990, 2.5, 0.0f, 20.0f};
+  EXPECT_EQ(pc.bench.ReadText("rwc.db2"), Bytes(records[0]) + Bytes(expected) + Bytes(records[2]));
+  EXPECT_EQ(pc.bench.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",2,\"P\",0\r\n");
+  EXPECT_EQ(pc.bench.launcher.started(), std::vector<std::string>{"meru"});
+}
+
+TEST(Posting, BuildsOnTheRecordAsItIsOnDiskAtTheMomentOfPosting) {
+  ParticipantRecord on_disk = Runner();
+  EvlogPc pc({on_disk});
+  // Another program of the system changes the record while the verification box is shown.
+  on_disk.LifetimeDistance = 3000.0;
+  on_disk.Week[0].Distance = 1.0f;
+  pc.device.When(9, "Verify", [&] { pc.bench.WriteRecords({on_disk}); });
+  Script(pc, {.distance = "2"});
+  pc.Run();
+  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  EXPECT_EQ(after.LifetimeDistance, 3002.0);
+  EXPECT_EQ(after.Week[0].Distance, 3.0f);
+}
+
+TEST(Posting, EscAtOnceLeavesTheFilesAloneAndStartsMeru) {
+  EvlogPc pc({Runner()});
+  const std::string db = pc.bench.ReadText("rwc.db2");
+  const std::string ovl = pc.bench.ReadText("rwc.ovl");
+  pc.Press(kEsc);
+  pc.Run();
+  EXPECT_EQ(pc.bench.ReadText("rwc.db2"), db);
+  EXPECT_EQ(pc.bench.ReadText("rwc.ovl"), ovl);
+  EXPECT_EQ(pc.bench.launcher.started(), std::vector<std::string>{"meru"});
+  EXPECT_NE(pc.state.RecorderStatus, "update");
+}
+
+// The target record disappears from rwc.db2 while the date is being asked for, so the posting
+// cannot be written back.
+class WriteFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    records_ = ThreeParticipants();
+    records_[2].LongEvents = {};
+    records_[2].Week[2].Distance = 4.0f;
+    pc_ = std::make_unique<EvlogPc>(records_, 3);
+    full_ = pc_->bench.ReadText("rwc.db2");
+    ovl_ = pc_->bench.ReadText("rwc.ovl");
+    pc_->device.When(2, "This event qualifies", [this] {
+      std::filesystem::resize_file(pc_->bench.File("rwc.db2"), 2 * frame::kRecordSize);
+    });
+    Script(*pc_, {.distance = "12",
+                  .hours = "1",
+                  .minutes = "",
+                  .seconds = "",
+                  .day = 3,
+                  .begin = true,
+                  .date = "06151990"});
+    after_failure_ = pc_->Mark();
+    pc_->Press(platform::Plain('x'));  // any key to go on
+    back_ = pc_->Mark();
+  }
+  std::vector<ParticipantRecord> records_;
+  std::unique_ptr<EvlogPc> pc_;
+  std::string full_, ovl_;
+  size_t after_failure_ = 0, back_ = 0;
+};
+
+TEST_F(WriteFailure, SaysSoAndGivesTheScreenBackWithEverythingKept) {
+  pc_->Press(kEsc);
+  pc_->Run();
+  const auto& message = pc_->ScreenAt(after_failure_);
+  EXPECT_EQ(TextOf(message, 12, 33, 39), "║  The event could not be written to  ║");
+  EXPECT_EQ(TextOf(message, 13, 33, 39), "║  rwc.db2, so nothing was recorded.  ║");
+  EXPECT_GE(pc_->device.bells(), 1);
+  const auto& back = pc_->ScreenAt(back_);
+  EXPECT_EQ(TextOf(back, 13, 16, 9), "[∙] Begin");
+  EXPECT_EQ(TextOf(back, 20, 23, 13), "► . Wednesday");
+  EXPECT_EQ(TextOf(back, 14, 43, 6), " 12   ");
+  EXPECT_EQ(TextOf(back, 14, 55, 4), " 1  ");
+  EXPECT_EQ(TextOf(back, 1, 1, 10), "   F1-Help");
+  EXPECT_NE(pc_->state.RecorderStatus, "update");
+  EXPECT_EQ(pc_->bench.ReadText("rwc.ovl"), ovl_);
+  EXPECT_EQ(pc_->bench.ReadText("rwc.db2"), full_.substr(0, 2 * frame::kRecordSize));
+  EXPECT_EQ(pc_->bench.launcher.started(), std::vector<std::string>{"meru"});
+}
+
+TEST_F(WriteFailure, ThePostingCanBeTriedAgain) {
+  pc_->device.When(12, "could not be written", [this] { pc_->bench.WriteText("rwc.db2", full_); });
+  pc_->Press({kCtrlRight, kCtrlRight, kCtrlRight, kEnter, kEnter});
+  pc_->Type("06151990");
+  pc_->Press(kEnter);
+  pc_->Run();
+  const ParticipantRecord after = pc_->bench.ReadRecord(3);
+  EXPECT_EQ(after.Week[2].Distance, 12.0f);
+  EXPECT_EQ(after.Week[2].Hours, 1.0f);
+  EXPECT_EQ(after.PrevWeek[2].Distance, 4.0f);
+  EXPECT_EQ(after.LongEvents[0].Distance, 12.0);
+  EXPECT_EQ(pc_->bench.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",3,\"P\",0\r\n");
+}
+
+}  // namespace
+}  // namespace rwc::evlog

@@ -1,0 +1,179 @@
+// Printing through the spooler, against stand-in lp and lpstat commands that record what they
+// were given.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/spooler_printer.h"
+
+namespace rwc::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SpoolerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rwc-spooler-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"LPDEST", "PRINTER"}) unsetenv(name);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A stand-in command: a shell script with the given body.
+  std::string Command(const std::string& name, const std::string& body) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path.string();
+  }
+  // An lp that keeps its arguments (one a line) and its standard input, and exits with status.
+  std::string RecordingLp(int status = 0) {
+    return Command("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                             (dir_ / "args").string() + "'\ncat > '" + (dir_ / "job").string() +
+                             "'\necho 'lp: some complaint' >&2\nexit " + std::to_string(status));
+  }
+  std::string Lpstat(const std::string& output, int status = 0) {
+    return Command("lpstat", "printf '" + output + "'\nexit " + std::to_string(status));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SpoolerTest, ReportIsOneJobOfUtf8LinesForTheDefaultDestinationOnOnePage) {
+  SpoolerPrinter printer(RecordingLp());
+  EXPECT_TRUE(printer.PrintLine("\xC9\xCD\xCD\xBB"));
+  EXPECT_TRUE(printer.PrintLine(""));
+  EXPECT_TRUE(printer.PrintLine("\xBA Caf\x82 \xAB mile \xB0\xB1\xDB \xBA"));
+  EXPECT_TRUE(printer.PrintLine("   12.5   1:02:03"));
+  EXPECT_FALSE(fs::exists(dir_ / "job"));  // nothing leaves before the report ends
+  // What lp says must not reach the program's screen.
+  const int screen = dup(STDERR_FILENO);
+  const int captured = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(captured, STDERR_FILENO);
+  printer.EndJob();
+  dup2(screen, STDERR_FILENO);
+  close(captured);
+  close(screen);
+  EXPECT_EQ(ReadFile(dir_ / "stderr"), "");
+
+  EXPECT_TRUE(printer.last_job_accepted());
+  EXPECT_EQ(ReadFile(dir_ / "job"),
+            "╔══╗\r\n"
+            "\r\n"
+            "║ Café ½ mile ░▒█ ║\r\n"
+            "   12.5   1:02:03\r\n");
+  // No -d: lp finds the destination itself, honouring LPDEST and PRINTER.
+  EXPECT_EQ(ReadFile(dir_ / "args"),
+            "-s\n-t\nRWC report\n-o\ncpi=10\n-o\nlpi=6\n-o\npage-left=0\n-o\npage-right=0\n"
+            "-o\npage-top=0\n-o\npage-bottom=0\n");
+
+  // The next report is a job of its own.
+  fs::remove(dir_ / "job");
+  printer.PrintLine("second");
+  printer.EndJob();
+  EXPECT_EQ(ReadFile(dir_ / "job"), "second\r\n");
+  printer.EndJob();  // an empty report submits nothing
+  EXPECT_EQ(ReadFile(dir_ / "job"), "second\r\n");
+}
+
+TEST_F(SpoolerTest, FailingOrMissingSpoolerLosesTheJobQuietly) {
+  for (const std::string& lp :
+       {RecordingLp(1), (dir_ / "no-such-lp").string(), Command("dying-lp", "kill -9 $$")}) {
+    SCOPED_TRACE(lp);
+    SpoolerPrinter printer(lp);
+    EXPECT_TRUE(printer.PrintLine("line"));
+    printer.EndJob();
+    EXPECT_FALSE(printer.last_job_accepted());
+  }
+}
+
+TEST_F(SpoolerTest, DefaultDestinationFromEnvironmentOrLpstat) {
+  struct Case {
+    const char* variable;  // set to "office", or none
+    std::string lpstat_output;
+    int lpstat_status;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"LPDEST", "", 1, true},
+      {"PRINTER", "", 1, true},
+      {nullptr, "system default destination: office\\n", 0, true},
+      {nullptr, "system default destination: office/draft\\n", 0, true},
+      {nullptr, "no system default destination\\n", 0, false},
+      {nullptr, "system default destination: \\n", 0, false},
+      {nullptr, "system default destination: office\\n", 1, false},
+      {nullptr, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.variable ? c.variable : "lpstat") << " " << c.lpstat_output);
+    if (c.variable != nullptr) setenv(c.variable, "office", 1);
+    EXPECT_EQ(SpoolerHasDefaultDestination(Lpstat(c.lpstat_output, c.lpstat_status)), c.expected);
+    if (c.variable != nullptr) unsetenv(c.variable);
+  }
+  EXPECT_FALSE(SpoolerHasDefaultDestination((dir_ / "no-such-lpstat").string()));
+}
+
+TEST_F(SpoolerTest, LpstatIsReadInPlainEnglishWhateverTheUsersLanguage) {
+  setenv("LANG", "de_DE.UTF-8", 1);
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const std::string lpstat = Command("lpstat",
+                                     "if [ \"$LC_ALL\" = C ] && [ -z \"$LANG\" ]; then\n"
+                                     "  echo 'system default destination: office'\n"
+                                     "else\n  echo 'Standard-Zielort des Systems: office'\nfi");
+  EXPECT_TRUE(SpoolerHasDefaultDestination(lpstat));
+  unsetenv("LANG");
+  unsetenv("LC_ALL");
+}
+
+TEST_F(SpoolerTest, WithoutFileSettingEachReportGoesWhereTheDefaultIsAsItBegins) {
+  const fs::path prn = dir_ / "rwc.prn";
+  const std::string flag = (dir_ / "has-default").string();
+  // The destination comes and goes with a file, as if the user set one up meanwhile.
+  const std::string lpstat =
+      Command("lpstat", "[ -e '" + flag + "' ] && echo 'system default destination: office'");
+  DefaultDestinationPrinter printer(prn.string(), RecordingLp(), lpstat);
+
+  EXPECT_TRUE(printer.PrintLine("first \xDB"));
+  EXPECT_TRUE(printer.PrintLine("report"));
+  printer.EndJob();
+  EXPECT_EQ(ReadFile(prn), "first \xDB\r\nreport\r\n");  // the file keeps code page 437
+  EXPECT_FALSE(fs::exists(dir_ / "job"));
+
+  std::ofstream(flag) << "";
+  EXPECT_TRUE(printer.PrintLine("second \xDB"));
+  printer.EndJob();
+  EXPECT_EQ(ReadFile(dir_ / "job"), "second █\r\n");
+  EXPECT_EQ(ReadFile(prn), "first \xDB\r\nreport\r\n");
+}
+
+TEST_F(SpoolerTest, PrinterSettingNamesAFileThatWinsOverTheSpooler) {
+  const fs::path named = dir_ / "lpt1.txt";
+  setenv("RWC_PRINTER", named.c_str(), 1);
+  setenv("LPDEST", "office", 1);
+  const std::unique_ptr<Printer> printer = PrinterFromSettings();
+  unsetenv("RWC_PRINTER");
+  EXPECT_TRUE(printer->PrintLine("to the file"));
+  printer->EndJob();
+  EXPECT_EQ(ReadFile(named), "to the file\r\n");
+}
+
+}  // namespace
+}  // namespace rwc::platform
