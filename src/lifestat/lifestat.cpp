@@ -1,0 +1,16 @@
+// lifestat's work inside the frame: the lifetime screen until the user leaves with Esc.
+#include "lifestat/lifestat.h"
+
+#include "lifestat/lifetime_screen.h"
+
+namespace rwc::lifestat {
+
+frame::ProgramSpec Program() {
+  return frame::ProgramSpec{"lifestat", true, [](frame::FrameState& frame) {
+                              LifetimeScreen screen(frame);
+                              screen.Run();
+                              return false;
+                            }};
+}
+
+}  // namespace rwc::lifestat

@@ -1,0 +1,12 @@
+// lifestat: the lifetime statistics of one participant, with a year chart and a printed report.
+#include "frame/terminal_main.h"
+#include "lifestat/lifestat.h"
+#include "platform/alsa_tone_player.h"
+
+int main(int argc, char** argv) {
+  rwc::frame::ProgramSpec spec = rwc::lifestat::Program();
+  // The chart's tones go to the sound card; the library itself stays free of audio.
+  spec.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
+  return rwc::frame::RunInTerminal(argc, argv, spec,
+                                   "lifetime statistics of the participant chosen in meru");
+}
