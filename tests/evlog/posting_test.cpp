@@ -19,7 +19,7 @@ struct Entry {
   int day = 1;
   bool begin = false;
   bool reversing = false;
-  char unit = 0;     // 'm' or 'k' chosen with F2 first; 0 keeps the participant's unit
+  char unit = 0;       // 'm' or 'k' chosen with F2 first; 0 keeps the participant's unit
   std::string date{};  // "mmddyyyy", typed when the event enters the three longest
 };
 
