@@ -2,6 +2,7 @@
 // margin and the page length, with its numeric entry field and its validation messages.
 #include "screen/print_setup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -184,6 +185,8 @@ PrintSetupMode PrintSetupModeFor(const std::string& module_code) {
 
 int16_t DigitField(Ui& ui, int width, std::string& field_exit_key) {
   namespace keys = platform::keys;
+  // Typing always lands in a cell of the field, so a field has at least one.
+  width = std::max(width, 1);
   const int row = ui.console.cursor().row;
   const int column = ui.console.cursor().column;
   std::string text = ScreenText(ui, row, column, width);
