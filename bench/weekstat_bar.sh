@@ -1,5 +1,5 @@
 #!/bin/sh
-# The real duration of a full 20-block tracking bar of weekstat against its specified pacing
+# The real duration of a full 20-block tracking bar of weekstat against its designed pacing
 # (sound off: 1 + 2.0 + 1.8 + 0.1 seconds; target within 3 %). Usage: bench/weekstat_bar.sh [runs]
 # Uses the build directory in BUILD_DIR (default: build), building the libraries it needs.
 set -eu
