@@ -1,0 +1,19 @@
+// weekstat's work between start-up and the return to meru: the weekly statistics screen.
+#include "weekstat/weekstat.h"
+
+#include "weekstat/weekly_screen.h"
+
+namespace rwc::weekstat {
+
+rwc::frame::ProgramSpec Program() {
+  rwc::frame::ProgramSpec spec;
+  spec.name = "weekstat";
+  spec.work = [](rwc::frame::FrameState& frame) {
+    WeeklyScreen screen(frame);
+    screen.Run();
+    return false;  // weekstat posts no events
+  };
+  return spec;
+}
+
+}  // namespace rwc::weekstat

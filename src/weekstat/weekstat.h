@@ -1,0 +1,10 @@
+// The weekly statistics program, as the frame runs it.
+#pragma once
+
+#include "frame/program.h"
+
+namespace rwc::weekstat {
+
+rwc::frame::ProgramSpec Program();
+
+}  // namespace rwc::weekstat

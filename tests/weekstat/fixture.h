@@ -1,0 +1,102 @@
+// A participant's week for the weekstat tests, and a bench that runs the program on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key.h"
+#include "tests/support/bench.h"
+#include "weekstat/weekstat.h"
+
+namespace rwc::weekstat {
+
+namespace keys = platform::keys;
+using platform::Extended;
+using platform::Plain;
+
+inline constexpr platform::Key kEnter = Plain(keys::kEnter);
+inline constexpr platform::Key kEsc = Plain(keys::kEsc);
+inline constexpr platform::Key kUp = Extended(keys::kUp);
+inline constexpr platform::Key kDown = Extended(keys::kDown);
+inline constexpr platform::Key kF1 = Extended(keys::kF1);
+inline constexpr platform::Key kF2 = Extended(keys::kF2);
+
+// A runner in miles: goals 25.0 at 8.5 and 20.0 at 9.0; a week with a day of time but no
+// distance (Friday); the previous week ended 03-07-1990.
+inline frame::ParticipantRecord WeekRunner() {
+  auto record = testing::SampleRunner();
+  record.Week = {{
+      {3.0f, 0, 25, 30},  // Monday
+      {5.0f, 0, 40, 0},   // Tuesday
+      {2.0f, 0, 18, 0},   // Wednesday
+      {6.2f, 0, 52, 10},  // Thursday
+      {0.0f, 0, 30, 0},   // Friday
+      {10.0f, 1, 25, 0},  // Saturday
+      {4.0f, 0, 34, 0},   // Sunday
+  }};
+  record.PrevWeek = {{
+      {4.0f, 0, 36, 0},
+      {0.0f, 0, 0, 0},
+      {6.0f, 0, 55, 0},
+      {3.0f, 0, 27, 0},
+      {0.0f, 0, 0, 0},
+      {8.0f, 1, 15, 0},
+      {2.0f, 0, 19, 0},
+  }};
+  record.PrevWeekEndMonth = 3;
+  record.PrevWeekEndDay = 7;
+  record.PrevWeekEndYear = 1990;
+  for (size_t i = 0; i < record.MainArea1.size(); ++i) {
+    record.MainArea1[i] = static_cast<uint8_t>(i * 7 + 1);
+  }
+  for (size_t i = 0; i < record.MainArea2.size(); ++i) {
+    record.MainArea2[i] = static_cast<uint8_t>(255 - i);
+  }
+  return record;
+}
+
+// The bench with rwc.db2 holding the record (as record 2, after another participant), the
+// hand-off for weekstat and the display configuration.
+class WeekstatBench : public testing::TestBench {
+ public:
+  explicit WeekstatBench(const frame::ParticipantRecord& record, const std::string& color_set = "1",
+                         const std::string& sound = "0") {
+    WriteRecords({testing::SampleRunner(), record});
+    WriteHandoff(2, "w");
+    WriteConfig(color_set, sound);
+    device.KeepSnapshots(true);
+  }
+  void Keys(std::initializer_list<platform::Key> keys) {
+    for (const auto key : keys) device.Press(key);
+  }
+  // Runs to the end; the script must leave the screen with Esc.
+  void RunWeekstat() {
+    ASSERT_EQ(0, Run(Program()));
+    ASSERT_EQ(0u, device.PendingKeys());
+  }
+  // The screen as it was shown at the n-th wait for a key (from 0).
+  const std::vector<std::string>& Shown(size_t n) const { return device.snapshots().at(n); }
+  std::string ShownText(size_t n, int row, int column, int count) const {
+    return Columns(Shown(n).at(static_cast<size_t>(row - 1)), column, count);
+  }
+  // count characters from column of a UTF-8 row.
+  static std::string Columns(const std::string& row, int column, int count) {
+    size_t start = row.size();
+    size_t end = row.size();
+    int seen = 0;
+    for (size_t i = 0; i <= row.size(); ++i) {
+      if (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) continue;
+      if (seen == column - 1) start = i;
+      if (seen == column - 1 + count) {
+        end = i;
+        break;
+      }
+      ++seen;
+    }
+    return row.substr(start, end - start);
+  }
+};
+
+}  // namespace rwc::weekstat

@@ -1,0 +1,233 @@
+// The weekly report through the Print option: the page against its golden copy, margins and fill,
+// captions, the cancelled dialog, and the week ending date stored after every report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "tests/weekstat/fixture.h"
+
+namespace rwc::weekstat {
+namespace {
+
+constexpr platform::Key kTab = Plain(keys::kTab);
+
+std::string Golden(const std::string& name) {
+  std::ifstream in(std::filesystem::path(RWC_WEEKSTAT_GOLDEN_DIR) / name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Page(const std::vector<std::string>& lines) {
+  std::string page;
+  for (const auto& line : lines) page += line + "\n";
+  return page;
+}
+
+// F2, Print, and the dialog's keys up to the Enter that accepts it.
+void PrintReport(WeekstatBench& bench, const std::string& typed) {
+  bench.Keys({kF2, kEnter});
+  bench.device.Type(typed);
+  bench.Keys({kEnter});
+}
+
+TEST(WeeklyReport, ThePageOfTheWholeWeekWhateverTheScreenShows) {
+  WeekstatBench bench(WeekRunner());
+  bench.Keys({kDown, kEnter});  // the screen shows Monday only
+  PrintReport(bench, "03071990");
+  bench.Keys({kEsc});
+  bench.RunWeekstat();
+  EXPECT_EQ(Golden("weekly_report_runner.txt"), Page(bench.printer.lines()));
+  EXPECT_EQ(1, bench.printer.jobs());
+  // The screen starts afresh: the pointer on All and no day shown.
+  EXPECT_EQ(bench.Shown(0), bench.Shown(bench.device.snapshots().size() - 1));
+}
+
+TEST(WeeklyReport, TopMarginBodyAndFillMakeThePageLength) {
+  struct Case {
+    const char* typed;
+    std::vector<platform::Key> more;
+    size_t top;
+    size_t fill;
+  };
+  const Case cases[] = {
+      {"03071990", {}, 6, 18},
+      {"030719900", {kTab, Plain('1'), Plain('1'), Plain('2')}, 0, 70},
+      {"0307199018", {}, 18, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WeekstatBench bench(WeekRunner());
+    bench.Keys({kF2, kEnter});
+    bench.device.Type(c.typed);
+    for (const auto key : c.more) bench.device.Press(key);
+    bench.Keys({kEnter, kEsc});
+    bench.RunWeekstat();
+    const auto& lines = bench.printer.lines();
+    ASSERT_EQ(c.top + 42 + c.fill, lines.size());
+    for (size_t i = 0; i < c.top; ++i) EXPECT_EQ("", lines[i]);
+    EXPECT_EQ("                           W E E K L Y   S T A T I S T I C S                  ",
+              lines[c.top]);
+    EXPECT_EQ("                                    Lifetime Miles:      2,710.3",
+              lines[c.top + 41]);
+    for (size_t i = c.top + 42; i < lines.size(); ++i) EXPECT_EQ("", lines[i]);
+  }
+}
+
+TEST(WeeklyReport, CyclerInKilometresAndAnEmptyWeek) {
+  struct Case {
+    const char* what;
+    frame::ParticipantRecord record;
+    std::vector<std::pair<size_t, std::string>> lines;  // body line (from 1) and its text
+  };
+  auto cycler = WeekRunner();
+  cycler.ActivityCode = 'c';
+  cycler.UnitsCode = 'k';
+  cycler.Week = {};
+  cycler.Week[0] = {20.0f, 1, 0, 0};
+  cycler.Week[1] = {12.0f, 0, 0, 0};  // a distance without time has no speed
+  cycler.WeekGoalRate = 18.0f;
+  auto empty = WeekRunner();
+  empty.Week = {};
+  empty.WeekGoalDistance = 10.0f;
+  empty.PrevYearDistance = 0;
+  const Case cases[] = {
+      {"cycler",
+       cycler,
+       {{3, "                                 Cycler: Smith, Joanna                        "},
+        {8, "                                              Time       Kmtrs                "},
+        {9, "                                  Kmtrs    Hrs Min Sec  per Hour              "},
+        {11, "                       Monday      20.0     1   0   0     20.0"},
+        {13, "                       Tuesday     12.0     0   0   0      0.0"},
+        {25, "                         Actual    32.0     1   0   0     32.0"},
+        {28, "                        Variance   +7.0                  +14.0"},
+        {36, "                               Current  Year Kmtrs:    412.5"},
+        {42, "                                    Lifetime Kmtrs:      2,710.3"}}},
+      {"empty week",
+       empty,
+       {{11, "                       Monday       0.0     0   0   0      0.0"},
+        {23, "                       Sunday       0.0     0   0   0      0.0"},
+        {25, "                         Actual     0.0     0   0   0      0.0"},
+        {26, "                         Goal      10.0                    8.5"},
+        {28, "                        Variance  -10.0                   +8.5"},
+        {31, "                        Percent of Goal Achieved:    0 %"},
+        {39, "                               Current to Previous:   0.0 %"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WeekstatBench bench(c.record);
+    PrintReport(bench, "0307199018");
+    bench.Keys({kEsc});
+    bench.RunWeekstat();
+    ASSERT_EQ(66u, bench.printer.lines().size());
+    for (const auto& [k, text] : c.lines) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(text, bench.printer.lines()[18 + k - 1]);
+    }
+  }
+}
+
+TEST(WeeklyReport, ACancelledDialogPrintsAndStoresNothingAndStartsTheScreenAfresh) {
+  WeekstatBench bench(WeekRunner());
+  const std::string before = bench.ReadText("rwc.db2");
+  bench.Keys({kDown, kEnter, kF2, kEnter});
+  bench.device.Type("0307");
+  bench.Keys({kEsc, kEsc});
+  bench.RunWeekstat();
+  EXPECT_TRUE(bench.printer.lines().empty());
+  EXPECT_EQ(0, bench.printer.jobs());
+  EXPECT_EQ(before, bench.ReadText("rwc.db2"));
+  EXPECT_EQ(bench.Shown(0), bench.Shown(bench.device.snapshots().size() - 1));
+}
+
+TEST(WeeklyReport, TwoReportsStoreTheSecondDateAndNothingElse) {
+  const auto original = WeekRunner();
+  WeekstatBench bench(original);
+  PrintReport(bench, "03071990");
+  PrintReport(bench, "11301991");
+  bench.Keys({kEsc});
+  bench.RunWeekstat();
+  ASSERT_EQ(132u, bench.printer.lines().size());
+  EXPECT_EQ("                               For Week Ended: 11-30-1991                     ",
+            bench.printer.lines()[66 + 6 + 4]);
+  auto expected = original;
+  expected.WeekEndMonth = 11;
+  expected.WeekEndDay = 30;
+  expected.WeekEndYear = 1991;
+  EXPECT_EQ(expected.Bytes(), bench.ReadRecord(2).Bytes());
+  EXPECT_EQ(testing::SampleRunner().Bytes(), bench.ReadRecord(1).Bytes());
+}
+
+TEST(WeeklyReport, APrinterThatFailsSkipsLinesButNotTheDate) {
+  WeekstatBench bench(WeekRunner());
+  bench.printer.FailFrom(10);
+  PrintReport(bench, "03071990");
+  bench.Keys({kEsc});
+  bench.RunWeekstat();
+  EXPECT_EQ(10u, bench.printer.lines().size());
+  EXPECT_EQ(1, bench.printer.jobs());
+  EXPECT_EQ(1990, bench.ReadRecord(2).WeekEndYear);
+}
+
+// A printer that lets another program act on rwc.db2 while the report is printing.
+class MeanwhilePrinter : public platform::CapturePrinter {
+ public:
+  explicit MeanwhilePrinter(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+  bool PrintLine(std::string_view cp437) override {
+    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+    return CapturePrinter::PrintLine(cp437);
+  }
+
+ private:
+  std::function<void()> meanwhile_;
+};
+
+int RunWith(WeekstatBench& bench, platform::Printer& printer) {
+  platform::Drives drives(std::nullopt, std::nullopt, bench.dir());
+  platform::Machine machine{bench.console, bench.device, printer, drives, bench.launcher};
+  return frame::RunProgram(machine, Program());
+}
+
+TEST(WeeklyReport, AnEventPostedWhilePrintingIsKeptBesideTheDate) {
+  const auto original = WeekRunner();
+  WeekstatBench bench(original);
+  auto posted = original;
+  posted.Week[0].Distance += 5.0f;
+  posted.LifetimeDistance += 5.0;
+  MeanwhilePrinter printer([&] { bench.WriteRecords({testing::SampleRunner(), posted}); });
+  PrintReport(bench, "03071990");
+  bench.Keys({kDown, kEnter, kEsc});
+  ASSERT_EQ(0, RunWith(bench, printer));
+  auto expected = posted;
+  expected.WeekEndMonth = 3;
+  expected.WeekEndDay = 7;
+  expected.WeekEndYear = 1990;
+  EXPECT_EQ(expected.Bytes(), bench.ReadRecord(2).Bytes());
+  // The screen goes on with the record as stored.
+  EXPECT_EQ("   8.0", bench.Text(10, 14, 6));
+}
+
+TEST(WeeklyReport, ADateThatCannotBeStoredIsSaidOnTheScreen) {
+  WeekstatBench bench(WeekRunner());
+  MeanwhilePrinter printer([&] { std::filesystem::resize_file(bench.File("rwc.db2"), 0); });
+  PrintReport(bench, "03071990");
+  bench.Keys({Plain('x'), kEsc});
+  ASSERT_EQ(0, RunWith(bench, printer));
+  EXPECT_EQ(66u, printer.lines().size());
+  const size_t n = bench.device.snapshots().size();
+  const auto& message = bench.Shown(n - 2);
+  EXPECT_EQ("  The week ending date was not saved:    ",
+            WeekstatBench::Columns(message[13], 11, 41));
+  EXPECT_EQ("  rwc.db2 could not be written.          ",
+            WeekstatBench::Columns(message[14], 11, 41));
+  EXPECT_EQ("  Press any key to go on.                ",
+            WeekstatBench::Columns(message[16], 11, 41));
+  EXPECT_EQ(1, bench.device.bells());
+  EXPECT_EQ(bench.Shown(0), bench.Shown(n - 1));
+}
+
+}  // namespace
+}  // namespace rwc::weekstat
