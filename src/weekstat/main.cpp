@@ -1,10 +1,14 @@
 // weekstat: the weekly statistics of one participant.
 #include "frame/terminal_main.h"
+#include "platform/alsa_tone_player.h"
 #include "weekstat/weekstat.h"
 
 int main(int argc, char** argv) {
+  rwc::frame::ProgramSpec spec = rwc::weekstat::Program();
+  // The tracking bars' tones go to the sound card; the library itself stays free of audio.
+  spec.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
   return rwc::frame::RunInTerminal(
-      argc, argv, rwc::weekstat::Program(),
+      argc, argv, spec,
       "The weekly statistics: the current and the previous week side "
       "by side, tracked against the weekly goal, and the weekly report.");
 }
