@@ -4,58 +4,18 @@
 #
 # usage: e2e_chart_report.sh LIFESTAT MAKE_DEMO
 set -u
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/../e2e/lib.sh"
 
 program=${1:?usage: e2e_chart_report.sh LIFESTAT MAKE_DEMO}
 make_demo=${2:?usage: e2e_chart_report.sh LIFESTAT MAKE_DEMO}
-work=$(mktemp -d)
-socket="rwc-lifestat-$$"
-failures=0
-
-t() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-row() { t capture-pane -t e2e -p | sed -n "${1}p"; }
-screen_text() { t capture-pane -t e2e -p; }
-
-# Retries the check (a command) for up to ten seconds.
-wait_for() {
-  local what=$1 i
-  shift
-  for i in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  fail "$what; the screen is:"
-  screen_text | sed 's/^/    | /'
-  return 1
-}
-
-mkdir -p "$work/bin" "$work/data"
+work=$e2e_work
 cp "$program" "$work/bin/lifestat"
-cat >"$work/bin/meru" <<EOF
-#!/bin/sh
-pwd >"$work/meru-started"
-sleep 60
-EOF
-chmod +x "$work/bin/meru"
 "$make_demo" "$work/data" >/dev/null || fail "$make_demo failed"
 # Colour set 1 with the sound off: the chart takes its 4.9 seconds in waits.
 printf '"","","","1","0"\r\n' >"$work/data/rwc.cnf"
 cp "$work/data/rwc.db2" "$work/rwc.db2.before"
 
-t new-session -d -s e2e -x 80 -y 25 -c "$work/data" \
-  "env -i PATH=$work/bin:/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=C.UTF-8 RWC_PRINTER=$work/printed sh -c 'lifestat; echo EXIT=\$?; sleep 60'"
-t set-option -t e2e status off >/dev/null
+e2e_start "RWC_PRINTER=$work/printed" "lifestat"
 
 screen_shown() { row 1 | grep -q 'L I F E T I M E'; }
 # The demo runner: 1012.8 this year against 1187.2 last year is 85 %, seventeen segments.
@@ -95,8 +55,4 @@ t send-keys -t e2e Escape
 wait_for "meru not started" test -e "$work/meru-started"
 cmp -s "$work/data/rwc.db2" "$work/rwc.db2.before" || fail "rwc.db2 changed"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all passed"
+e2e_verdict
