@@ -11,7 +11,7 @@ namespace rwc::meru {
 namespace {
 
 constexpr int kBoxTop = 8;
-constexpr int kBoxInner = 62;
+constexpr int kBoxInner = 70;
 
 std::string Distance(double value, char unit) {
   std::string text = screen::FormatNumber("###,###,###.#", value);
