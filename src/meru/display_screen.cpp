@@ -18,7 +18,7 @@ constexpr std::string_view kKeys =
     " F1 Help   Esc Cancel   ↑↓ Tab Move   Space Change   ◄─┘ Next; in the last: Save";
 constexpr int kLabelColumn = 5;
 constexpr int kFieldColumn = 20;
-constexpr int kHintColumn = 36;
+constexpr int kHintColumn = 38;
 constexpr int kColorRow = 5;
 constexpr int kSoundRow = 7;
 constexpr int kNoteRow = 10;
@@ -96,7 +96,7 @@ void DisplayScreen(MeruState& s) {
   const int color = s.config.ColorSet == '1' ? 0 : s.config.ColorSet == '2' ? 1 : 2;
   const int sound = s.config.SoundSwitch == '1' ? 0 : 1;
   const std::vector<Field> before{
-      ChoiceField{kColorRow, kFieldColumn, 14, {kColorChoices.begin(), kColorChoices.end()}, color},
+      ChoiceField{kColorRow, kFieldColumn, 15, {kColorChoices.begin(), kColorChoices.end()}, color},
       ChoiceField{kSoundRow, kFieldColumn, 3, {kSoundChoices.begin(), kSoundChoices.end()}, sound}};
   std::vector<Field> fields = before;
   auto index = [&](const std::vector<Field>& f, size_t i) {

@@ -25,14 +25,14 @@ struct Label {
 };
 constexpr int kLabelColumn = 5;
 constexpr int kFieldColumn = 28;
-constexpr int kHintColumn = 46;
+constexpr int kHintColumn = 50;
 constexpr std::array<Label, 6> kLabels{{{5, kLabelColumn, "Last name"},
                                         {7, kLabelColumn, "First name"},
                                         {9, kLabelColumn, "Activity"},
                                         {11, kLabelColumn, "Unit"},
                                         {13, kLabelColumn, "Lifetime start date"},
                                         {15, kLabelColumn, "Current year"}}};
-constexpr std::array<Label, 6> kHints{{{5, kHintColumn + 4, "up to 20 characters"},
+constexpr std::array<Label, 6> kHints{{{5, kHintColumn, "up to 20 characters"},
                                        {7, kHintColumn, "up to 15 characters"},
                                        {9, kHintColumn, "R, W or C; Space changes"},
                                        {11, kHintColumn, "M or K; Space changes"},
@@ -96,6 +96,12 @@ std::string Number(int16_t value, bool blank_for_zero) {
   return screen::IntegerText(value);
 }
 
+// A month or day as two digits, as dates are written: 03-15-2019.
+std::string TwoDigits(int16_t value) {
+  if (value == 0) return "";
+  return (value > 0 && value < 10 ? "0" : "") + screen::IntegerText(value);
+}
+
 std::string Distance(double value) {
   std::string text = screen::FormatNumber("###,###,###.#", value);
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -123,8 +129,8 @@ std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
                                   10,
                                   {kUnits.begin(), kUnits.end()},
                                   ChoiceIndex(r.UnitsCode == 'k' ? 'k' : 'm', kUnitCodes)});
-  fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, Number(r.StartMonth, true)});
-  fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, Number(r.StartDay, true)});
+  fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, TwoDigits(r.StartMonth)});
+  fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, TwoDigits(r.StartDay)});
   fields.emplace_back(TextField{13, kFieldColumn + 6, 4, Digits, Number(r.StartYear, true)});
   fields.emplace_back(TextField{15, kFieldColumn, 4, Digits,
                                 Number(adding ? CurrentCalendarYear() : r.CurYear, false)});
