@@ -57,11 +57,11 @@ int RunMeru(platform::Machine& machine) {
     return 0;
   }
   if (auto path = s.DataPath("rwc.cnf")) s.ApplyConfig(frame::ReadDisplayConfig(*path));
-  s.Reload();
-  // A hand-off file beside a missing rwc.db2 names no participant that could be reopened.
-  const bool new_file = s.participants.missing;
+  const bool loaded = s.Reload();
+  // A hand-off file beside a missing or unreadable rwc.db2 names no participant to reopen.
+  const bool new_file = loaded && s.participants.missing;
   if (new_file) OfferNewFile(s);
-  std::optional<int> functions_of = new_file ? std::nullopt : TakeHandoff(s);
+  std::optional<int> functions_of = loaded && !new_file ? TakeHandoff(s) : std::nullopt;
   for (;;) {
     if (functions_of) {
       if (FunctionsMenu(s, *functions_of)) return 0;

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "frame/record_file.h"
@@ -50,23 +48,29 @@ void Fill(std::array<char, N>& field, std::string_view cp437) {
 bool LoadParticipants(const std::filesystem::path& path, ParticipantList& list,
                       std::string& error) {
   list = ParticipantList{};
-  std::error_code exists_error;
-  if (!std::filesystem::exists(path, exists_error)) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
     list.missing = true;
     return true;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "rwc.db2 cannot be read: " + SystemError();
+  if (fd < 0) {
+    error = "rwc.db2 cannot be read: " + SystemError() + ".";
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    error = "rwc.db2 cannot be read: " + SystemError();
-    return false;
+  std::string bytes;
+  char buffer[1 << 14];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "rwc.db2 cannot be read: " + SystemError() + ".";
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
   }
-  const std::string bytes = content.str();
+  ::close(fd);
   const size_t whole = bytes.size() / kRecordSize;
   for (size_t i = 0; i < whole && static_cast<long>(i) < kMostRecords; ++i) {
     std::array<uint8_t, kRecordSize> raw{};

@@ -17,6 +17,10 @@ namespace {
 namespace keys = platform::keys;
 using frame::ParticipantRecord;
 
+bool Contains(const std::string& row, const std::string& text) {
+  return row.find(text) != std::string::npos;
+}
+
 std::string Listed(bool pointed, int n, const std::string& name, const std::string& activity,
                    const std::string& unit) {
   std::string number = std::to_string(n);
@@ -263,6 +267,19 @@ TEST(NewFile, DecliningCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.db2"))) << int{answer};
     EXPECT_NE(bench.Shown(22).find("There is no rwc.db2 yet: press A"), std::string::npos);
   }
+}
+
+TEST(NewFile, AnUnreadableFileIsNamedAndNotReplaced) {
+  MeruBench bench;
+  std::filesystem::create_directory(bench.File("rwc.db2"));
+  bench.Plain('a');
+  bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_TRUE(Contains(bench.screens().at(0).at(22), "rwc.db2 cannot be read: Is a directory."));
+  EXPECT_TRUE(Contains(bench.Shown(23, 1), "rwc.db2 cannot be opened for writing: Is a directory"));
+  EXPECT_TRUE(std::filesystem::is_directory(bench.File("rwc.db2")));
 }
 
 TEST(DriveRule, FromDriveATheDataIsOnDriveBWhateverTheCase) {
