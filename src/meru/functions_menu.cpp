@@ -1,0 +1,224 @@
+// The Functions Menu of one participant: the three programs, the weekly goal, a new year and the
+// display settings, with the participant's goal and years below.
+#include <array>
+#include <string_view>
+
+#include "frame/record.h"
+#include "meru/goal.h"
+#include "meru/help_box.h"
+#include "meru/launch.h"
+#include "meru/screens.h"
+#include "platform/key.h"
+#include "screen/number_format.h"
+
+namespace rwc::meru {
+namespace {
+
+constexpr std::string_view kTitle = "F U N C T I O N S   M E N U";
+constexpr std::string_view kKeys =
+    " F1 Help   Esc Participants Menu   ↑↓ Move   1-6 Choose   ◄─┘ Choose";
+
+enum class Function { kLog, kWeekly, kLifetime, kGoal, kNewYear, kDisplay };
+struct Entry {
+  Function function;
+  std::string_view text;
+};
+constexpr std::array<Entry, 6> kEntries{{{Function::kLog, "1. Log an Event"},
+                                         {Function::kWeekly, "2. Weekly Statistics"},
+                                         {Function::kLifetime, "3. Lifetime Statistics"},
+                                         {Function::kGoal, "4. Weekly Goal"},
+                                         {Function::kNewYear, "5. Begin a New Year"},
+                                         {Function::kDisplay, "6. Display"}}};
+constexpr int kCount = static_cast<int>(kEntries.size());
+
+constexpr int kNameRow = 3;
+constexpr int kKindRow = 4;
+constexpr int kLabelColumn = 5;
+constexpr int kValueColumn = 20;
+constexpr int kBoxTop = 6;
+constexpr int kBoxColumn = 25;
+constexpr int kBoxInner = 30;
+constexpr int kEntryColumn = 29;
+constexpr int kPointerColumn = 27;
+constexpr int kFirstEntryRow = kBoxTop + 1;
+
+struct Label {
+  int row;
+  std::string_view text;
+};
+constexpr std::array<Label, 5> kFigureLabels{{{16, "Weekly goal"},
+                                              {17, "Current year"},
+                                              {18, "Previous year"},
+                                              {19, "Lifetime"},
+                                              {20, "Started"}}};
+
+constexpr std::array<std::string_view, 30> kHelp{
+    "The Functions Menu works on the chosen",
+    "participant.",
+    "",
+    "Log an Event starts evlog, which",
+    "records a run, walk or ride on a day of",
+    "the current week, or begins a new week.",
+    "Weekly Statistics starts weekstat: this",
+    "week and last week side by side, with",
+    "the weekly goal. Lifetime Statistics",
+    "starts lifestat. Each of them comes",
+    "back to this menu when you leave it.",
+    "",
+    "Weekly Goal sets the distance to cover",
+    "each week and the pace (runners and",
+    "walkers) or speed (cyclers) to keep.",
+    "",
+    "Begin a New Year, at the end of a year,",
+    "makes the current year the previous one",
+    "and starts the next at zero; the year",
+    "just ended joins the three highest",
+    "years when it beats the lowest of them.",
+    "",
+    "Display chooses the colours and whether",
+    "the programs play their sounds.",
+    "",
+    "Move with Up and Down and choose with",
+    "Enter, or press the entry's number.",
+    "Esc goes back to the Participants Menu.",
+    "",
+    "",
+};
+
+std::string Distance(double value, char unit) {
+  std::string text = screen::FormatNumber("###,###,###.#", value);
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text + " " + std::string(UnitWord(unit));
+}
+
+std::string GoalText(const frame::ParticipantRecord& r) {
+  if (r.WeekGoalDistance == 0 && r.WeekGoalRate == 0) return "none";
+  std::string text = r.WeekGoalDistance == 0 ? std::string("no distance")
+                                             : DecimalText(r.WeekGoalDistance) + " " +
+                                                   std::string(UnitWord(r.UnitsCode));
+  if (r.WeekGoalRate != 0) {
+    if (r.ActivityCode == 'c') {
+      text += " at " + DecimalText(r.WeekGoalRate) + " " + std::string(UnitWord(r.UnitsCode)) +
+              " per hour";
+    } else {
+      text += " at " + PaceText(r.WeekGoalRate) + " minutes per " +
+              std::string(UnitSingular(r.UnitsCode));
+    }
+  }
+  return text;
+}
+
+std::string DateText(int16_t month, int16_t day, int16_t year) {
+  if (month == 0) return "no date";
+  auto two = [](int16_t v) { return (v < 10 && v >= 0 ? "0" : "") + screen::IntegerText(v); };
+  return two(month) + "-" + two(day) + "-" + screen::IntegerText(year);
+}
+
+void DrawPointer(MeruState& s, int item, bool pointed) {
+  const auto box = s.ui.Role(0, 15);
+  const int row = kFirstEntryRow + item;
+  screen::Print(s.ui, row, kPointerColumn, pointed ? screen::kPointer : " ",
+                pointed ? s.ui.Role(1, 15) : box);
+  screen::Print(s.ui, row, kEntryColumn, kEntries[static_cast<size_t>(item)].text,
+                pointed ? s.ui.Role(1, 15) : box);
+}
+
+void Draw(MeruState& s, int n) {
+  DrawScreen(s, kTitle);
+  auto& ui = s.ui;
+  const auto& r = s.Record(n);
+  screen::PrintBytes(ui, kNameRow, kLabelColumn, frame::DisplayName(r), ValueColor(s));
+  screen::Print(ui, kKindRow, kLabelColumn,
+                std::string(ActivityWord(r.ActivityCode)) + ", " +
+                    std::string(UnitWord(r.UnitsCode)) + ", record " +
+                    screen::IntegerText(static_cast<int32_t>(n)),
+                BackgroundColor(s));
+  const auto box = ui.Role(0, 15);
+  screen::Print(ui, kBoxTop, kBoxColumn, screen::DoubleTop(kBoxInner), box);
+  for (int i = 0; i < kCount; ++i) {
+    screen::Print(ui, kFirstEntryRow + i, kBoxColumn, screen::DoubleSide(kBoxInner), box);
+    DrawPointer(s, i, i + 1 == s.functions_item);
+  }
+  screen::Print(ui, kFirstEntryRow + kCount, kBoxColumn, screen::DoubleBottom(kBoxInner), box);
+  for (const auto& label : kFigureLabels) {
+    screen::Print(ui, label.row, kLabelColumn, label.text, HeadingColor(s));
+  }
+  const std::array<std::string, 5> figures{
+      GoalText(r),
+      screen::IntegerText(r.CurYear) + "   " + Distance(r.CurYearDistance, r.UnitsCode),
+      screen::IntegerText(r.PrevYear) + "   " + Distance(r.PrevYearDistance, r.UnitsCode),
+      Distance(r.LifetimeDistance, r.UnitsCode), DateText(r.StartMonth, r.StartDay, r.StartYear)};
+  for (size_t i = 0; i < figures.size(); ++i) {
+    screen::Print(ui, kFigureLabels[i].row, kValueColumn, figures[i], ValueColor(s));
+  }
+  DrawKeyBar(s, kKeys);
+}
+
+}  // namespace
+
+bool FunctionsMenu(MeruState& s, int n) {
+  namespace keys = platform::keys;
+  if (s.functions_item < 1 || s.functions_item > kCount) s.functions_item = 1;
+  Draw(s, n);
+  for (;;) {
+    const platform::Key key = screen::WaitKey(s.ui);
+    ClearMessage(s);
+    int chosen = 0;
+    switch (key.code) {
+      case keys::kUp:
+      case keys::kDown:
+        DrawPointer(s, s.functions_item - 1, false);
+        s.functions_item = key.code == keys::kUp ? (s.functions_item + kCount - 2) % kCount + 1
+                                                 : s.functions_item % kCount + 1;
+        DrawPointer(s, s.functions_item - 1, true);
+        continue;
+      case keys::kHome:
+      case keys::kEnd:
+        DrawPointer(s, s.functions_item - 1, false);
+        s.functions_item = key.code == keys::kHome ? 1 : kCount;
+        DrawPointer(s, s.functions_item - 1, true);
+        continue;
+      case keys::kF1:
+        ShowHelpBox(s, kHelp);
+        Draw(s, n);
+        continue;
+      case keys::kEsc:
+        return false;
+      case keys::kEnter:
+        chosen = s.functions_item;
+        break;
+      default:
+        if (!key.extended && key.code >= '1' && key.code < '1' + kCount) chosen = key.code - '0';
+        break;
+    }
+    if (chosen == 0) continue;
+    s.functions_item = chosen;
+    switch (kEntries[static_cast<size_t>(chosen - 1)].function) {
+      case Function::kLog:
+        if (StartProgram(s, n, kEvlog)) return true;
+        break;
+      case Function::kWeekly:
+        if (StartProgram(s, n, kWeekstat)) return true;
+        break;
+      case Function::kLifetime:
+        if (StartProgram(s, n, kLifestat)) return true;
+        break;
+      case Function::kGoal:
+        WeeklyGoalScreen(s, n);
+        break;
+      case Function::kNewYear:
+        NewYearDialog(s, n);
+        break;
+      case Function::kDisplay:
+        DisplayScreen(s);
+        break;
+    }
+    if (n > s.Count()) {
+      s.Fail("Record " + std::to_string(n) + " is no longer in rwc.db2.");
+      return false;
+    }
+    Draw(s, n);
+  }
+}
+
+}  // namespace rwc::meru

@@ -1,0 +1,79 @@
+// meru's run: the data files by the drive rule, the offer of a new rwc.db2, the return from a
+// program, and the two menus.
+#include "meru/meru.h"
+
+#include <string_view>
+
+#include "meru/launch.h"
+#include "meru/screens.h"
+#include "meru/state.h"
+#include "platform/key.h"
+
+namespace rwc::meru {
+namespace {
+
+constexpr int kBoxTop = 8;
+constexpr int kBoxInner = 64;
+constexpr std::string_view kTitle = "M E R U";
+
+// Drive B holds the data when meru runs from drive A; wait until it is there or the user gives up.
+bool DataDiskReady(MeruState& s) {
+  while (!s.DataPath("rwc.db2")) {
+    DrawScreen(s, kTitle);
+    DrawBox(s, kBoxTop, kBoxInner,
+            {"Drive B: is not ready.", "", "Insert the data disk in drive B: and press any key,",
+             "or press Esc to leave meru."});
+    DrawKeyBar(s, "    Esc  Leave meru          any other key  Try again");
+    if (screen::WaitKey(s.ui).code == platform::keys::kEsc) return false;
+  }
+  return true;
+}
+
+// No rwc.db2 yet: offer to add the first participant, which creates it.
+void OfferNewFile(MeruState& s) {
+  DrawScreen(s, kTitle);
+  if (!AskYesNo(s, kBoxTop, kBoxInner,
+                {"There is no participant file rwc.db2 here yet.", "",
+                 "Create it now and add the first participant?"})) {
+    return;
+  }
+  if (auto added = ParticipantForm(s, std::nullopt)) s.pointed = *added;
+}
+
+void End(MeruState& s) {
+  screen::HideCursor(s.ui);
+  s.machine.console.Clear({7, 0});
+  s.machine.console.MoveCursor(1, 1);
+  s.machine.device.Present();
+}
+
+}  // namespace
+
+int RunMeru(platform::Machine& machine) {
+  MeruState s(machine);
+  s.OnFloppy = machine.drives.CurrentDrive() == 'A';
+  if (!DataDiskReady(s)) {
+    End(s);
+    return 0;
+  }
+  if (auto path = s.DataPath("rwc.cnf")) s.ApplyConfig(frame::ReadDisplayConfig(*path));
+  const bool loaded = s.Reload();
+  // A hand-off file beside a missing or unreadable rwc.db2 names no participant to reopen.
+  const bool new_file = loaded && s.participants.missing;
+  if (new_file) OfferNewFile(s);
+  std::optional<int> functions_of = loaded && !new_file ? TakeHandoff(s) : std::nullopt;
+  for (;;) {
+    if (functions_of) {
+      if (FunctionsMenu(s, *functions_of)) return 0;
+      s.pointed = *functions_of;
+      s.functions_item = 1;
+      functions_of.reset();
+    }
+    functions_of = ParticipantsMenu(s);
+    if (!functions_of) break;
+  }
+  End(s);
+  return 0;
+}
+
+}  // namespace rwc::meru

@@ -1,0 +1,324 @@
+// Adding a participant, and viewing and editing one: names, activity, unit, lifetime start date
+// and current year; the figures the programs keep are shown alongside.
+#include <array>
+#include <chrono>
+#include <string_view>
+
+#include "frame/record.h"
+#include "meru/fields.h"
+#include "meru/help_box.h"
+#include "meru/screens.h"
+#include "platform/cp437.h"
+#include "screen/number_format.h"
+
+namespace rwc::meru {
+namespace {
+
+constexpr std::string_view kAddTitle = "A D D   A   P A R T I C I P A N T";
+constexpr std::string_view kEditTitle = "V I E W / E D I T   A   P A R T I C I P A N T";
+constexpr std::string_view kKeys =
+    " F1 Help   Esc Cancel   Tab ↓ Next   ↑ Back   ◄─┘ Next field; in the last: Save";
+
+struct Label {
+  int row, column;
+  std::string_view text;
+};
+constexpr int kLabelColumn = 5;
+constexpr int kFieldColumn = 28;
+constexpr int kHintColumn = 50;
+constexpr std::array<Label, 6> kLabels{{{5, kLabelColumn, "Last name"},
+                                        {7, kLabelColumn, "First name"},
+                                        {9, kLabelColumn, "Activity"},
+                                        {11, kLabelColumn, "Unit"},
+                                        {13, kLabelColumn, "Lifetime start date"},
+                                        {15, kLabelColumn, "Current year"}}};
+constexpr std::array<Label, 6> kHints{{{5, kHintColumn, "up to 20 characters"},
+                                       {7, kHintColumn, "up to 15 characters"},
+                                       {9, kHintColumn, "R, W or C; Space changes"},
+                                       {11, kHintColumn, "M or K; Space changes"},
+                                       {13, kHintColumn, "month-day-year; blank: none"},
+                                       {15, kHintColumn, "four digits"}}};
+constexpr std::array<Label, 2> kDateDashes{
+    {{13, kFieldColumn + 2, "-"}, {13, kFieldColumn + 5, "-"}}};
+constexpr int kRecordRow = 3;
+constexpr std::array<Label, 4> kFigureLabels{{{18, kLabelColumn, "Lifetime distance"},
+                                              {19, kLabelColumn, "Current year distance"},
+                                              {20, kLabelColumn, "Previous year"},
+                                              {21, kLabelColumn, "Highest years"}}};
+
+constexpr std::array<std::string_view, 3> kActivities{"Runner", "Walker", "Cycler"};
+constexpr std::array<char, 3> kActivityCodes{'r', 'w', 'c'};
+constexpr std::array<std::string_view, 2> kUnits{"Miles", "Kilometres"};
+constexpr std::array<char, 2> kUnitCodes{'m', 'k'};
+
+enum FieldIndex { kLast, kFirst, kActivity, kUnit, kMonth, kDay, kYear, kCurYear };
+
+constexpr std::array<std::string_view, 28> kHelp{
+    "Type the participant's last name (up to",
+    "20 characters) and first name (up to",
+    "15). Choose the activity, Runner, Walker",
+    "or Cycler, and the unit, Miles or",
+    "Kilometres, with their first letter or",
+    "Space.",
+    "",
+    "The lifetime start date is the day on",
+    "which the log began, as month, day and",
+    "year; leave it blank for none. The",
+    "current year is the year that the",
+    "current-year distance counts; Begin a",
+    "New Year in the Functions Menu moves on",
+    "to the next one.",
+    "",
+    "Tab, Down or Enter go to the next field,",
+    "Up to the one before. Enter in the last",
+    "field saves; Esc leaves without saving.",
+    "",
+    "Distances, events and weeks are kept by",
+    "evlog and are shown here only. A new",
+    "participant is added at the end of",
+    "rwc.db2 with every figure at zero and",
+    "the previous year one less than the",
+    "current year.",
+    "",
+    "Esc closes this help.",
+    "",
+};
+
+int ChoiceIndex(char code, std::span<const char> codes) {
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == code) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+std::string Number(int16_t value, bool blank_for_zero) {
+  if (value == 0 && blank_for_zero) return "";
+  return screen::IntegerText(value);
+}
+
+// A month or day as two digits, as dates are written: 03-15-2019.
+std::string TwoDigits(int16_t value) {
+  if (value == 0) return "";
+  return (value > 0 && value < 10 ? "0" : "") + screen::IntegerText(value);
+}
+
+std::string Distance(double value) {
+  std::string text = screen::FormatNumber("###,###,###.#", value);
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+int16_t CurrentCalendarYear() {
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  return static_cast<int16_t>(static_cast<int>(std::chrono::year_month_day(today).year()));
+}
+
+std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
+  std::vector<Field> fields;
+  fields.emplace_back(
+      TextField{5, kFieldColumn, 20, AnyCharacter, Trimmed({r.LastName.data(), 20})});
+  fields.emplace_back(
+      TextField{7, kFieldColumn, 15, AnyCharacter, Trimmed({r.FirstName.data(), 15})});
+  fields.emplace_back(ChoiceField{9,
+                                  kFieldColumn,
+                                  6,
+                                  {kActivities.begin(), kActivities.end()},
+                                  ChoiceIndex(r.ActivityCode, kActivityCodes)});
+  fields.emplace_back(ChoiceField{11,
+                                  kFieldColumn,
+                                  10,
+                                  {kUnits.begin(), kUnits.end()},
+                                  ChoiceIndex(r.UnitsCode == 'k' ? 'k' : 'm', kUnitCodes)});
+  fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, TwoDigits(r.StartMonth)});
+  fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, TwoDigits(r.StartDay)});
+  fields.emplace_back(TextField{13, kFieldColumn + 6, 4, Digits, Number(r.StartYear, true)});
+  fields.emplace_back(TextField{15, kFieldColumn, 4, Digits,
+                                Number(adding ? CurrentCalendarYear() : r.CurYear, false)});
+  return fields;
+}
+
+const std::string& TextOf(const std::vector<Field>& fields, int i) {
+  return std::get<TextField>(fields[static_cast<size_t>(i)]).text;
+}
+int IndexOf(const std::vector<Field>& fields, int i) {
+  return std::get<ChoiceField>(fields[static_cast<size_t>(i)]).index;
+}
+int16_t Value(const std::vector<Field>& fields, int i) {
+  int value = 0;
+  for (char c : TextOf(fields, i)) value = value * 10 + (c - '0');
+  return static_cast<int16_t>(value);
+}
+
+int DaysIn(int month, int year) {
+  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[static_cast<size_t>(month - 1)];
+}
+
+// Which fields differ from what the form started with: only those are written back.
+struct Changes {
+  bool name_last, name_first, activity, unit, date, cur_year;
+};
+Changes Compare(const std::vector<Field>& now, const std::vector<Field>& before) {
+  return {TextOf(now, kLast) != TextOf(before, kLast),
+          TextOf(now, kFirst) != TextOf(before, kFirst),
+          IndexOf(now, kActivity) != IndexOf(before, kActivity),
+          IndexOf(now, kUnit) != IndexOf(before, kUnit),
+          TextOf(now, kMonth) != TextOf(before, kMonth) ||
+              TextOf(now, kDay) != TextOf(before, kDay) ||
+              TextOf(now, kYear) != TextOf(before, kYear),
+          TextOf(now, kCurYear) != TextOf(before, kCurYear)};
+}
+
+// The field to correct and why, or nothing.
+std::optional<std::pair<int, std::string>> Problem(const std::vector<Field>& f,
+                                                   const Changes& changed, bool adding) {
+  if ((adding || changed.name_last) &&
+      Trimmed(TextOf(f, kLast)).find_first_not_of(' ') == std::string::npos) {
+    return std::pair{int{kLast}, std::string("Type the participant's last name.")};
+  }
+  if (adding || changed.date) {
+    const bool blank =
+        TextOf(f, kMonth).empty() && TextOf(f, kDay).empty() && TextOf(f, kYear).empty();
+    if (!blank) {
+      const int month = Value(f, kMonth), day = Value(f, kDay), year = Value(f, kYear);
+      if (month < 1 || month > 12) {
+        return std::pair{int{kMonth}, std::string("The month of the start date is 1 to 12.")};
+      }
+      if (TextOf(f, kYear).size() != 4 || year < 1000) {
+        return std::pair{int{kYear}, std::string("The year of the start date has four digits.")};
+      }
+      if (day < 1 || day > DaysIn(month, year)) {
+        return std::pair{int{kDay},
+                         "That month has days 1 to " + std::to_string(DaysIn(month, year)) + "."};
+      }
+    }
+  }
+  if ((adding || changed.cur_year) &&
+      (TextOf(f, kCurYear).size() != 4 || Value(f, kCurYear) < 1000)) {
+    return std::pair{int{kCurYear}, std::string("The current year has four digits.")};
+  }
+  return std::nullopt;
+}
+
+void Apply(const std::vector<Field>& f, const Changes& changed, frame::ParticipantRecord& r) {
+  if (changed.name_last) SetName(r.LastName, TextOf(f, kLast));
+  if (changed.name_first) SetName(r.FirstName, TextOf(f, kFirst));
+  if (changed.activity) r.ActivityCode = kActivityCodes[static_cast<size_t>(IndexOf(f, kActivity))];
+  if (changed.unit) r.UnitsCode = kUnitCodes[static_cast<size_t>(IndexOf(f, kUnit))];
+  if (changed.date) {
+    r.StartMonth = Value(f, kMonth);
+    r.StartDay = Value(f, kDay);
+    r.StartYear = Value(f, kYear);
+  }
+  if (changed.cur_year) r.CurYear = Value(f, kCurYear);
+}
+
+void DrawFigures(MeruState& s, const frame::ParticipantRecord& r) {
+  auto& ui = s.ui;
+  const auto unit = std::string(" ") + std::string(UnitWord(r.UnitsCode));
+  for (const auto& label : kFigureLabels) {
+    screen::Print(ui, label.row, label.column, label.text, BackgroundColor(s));
+  }
+  screen::Print(ui, 18, kFieldColumn, Distance(r.LifetimeDistance) + unit, ValueColor(s));
+  screen::Print(ui, 19, kFieldColumn, Distance(r.CurYearDistance) + unit, ValueColor(s));
+  screen::Print(ui, 20, kFieldColumn,
+                screen::IntegerText(r.PrevYear) + "   " + Distance(r.PrevYearDistance) + unit,
+                ValueColor(s));
+  std::string tops;
+  for (const auto& top : r.TopYears) {
+    if (top.Year == 0) continue;
+    tops += screen::IntegerText(top.Year) + " " + Distance(top.Distance) + "   ";
+  }
+  screen::Print(ui, 21, kFieldColumn, tops.empty() ? "none yet" : tops, ValueColor(s));
+}
+
+void Draw(MeruState& s, std::optional<int> n) {
+  DrawScreen(s, n ? kEditTitle : kAddTitle);
+  auto& ui = s.ui;
+  const std::string record_line =
+      n ? "Record " + screen::IntegerText(static_cast<int32_t>(*n)) + " of rwc.db2"
+        : std::string("New record, added at the end of rwc.db2");
+  screen::Print(ui, kRecordRow, kLabelColumn, record_line, HeadingColor(s));
+  for (const auto& label : kLabels) {
+    screen::Print(ui, label.row, label.column, label.text, BackgroundColor(s));
+  }
+  for (const auto& hint : kHints) {
+    screen::Print(ui, hint.row, hint.column, hint.text, BackgroundColor(s));
+  }
+  for (const auto& dash : kDateDashes) {
+    screen::Print(ui, dash.row, dash.column, dash.text, BackgroundColor(s));
+  }
+  if (n) DrawFigures(s, s.Record(*n));
+  DrawKeyBar(s, kKeys);
+}
+
+std::optional<int> Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fields,
+                        const std::vector<Field>& before) {
+  const auto path = s.DataPath("rwc.db2");
+  if (!path) {
+    s.Fail("Drive B: is not ready: insert the data disk and press Enter again.");
+    return std::nullopt;
+  }
+  std::string error;
+  auto on_wait = [&] { s.ShowWaiting(); };
+  std::optional<int> saved;
+  if (!n) {
+    const auto record = NewParticipant(
+        TextOf(fields, kLast), TextOf(fields, kFirst),
+        kActivityCodes[static_cast<size_t>(IndexOf(fields, kActivity))],
+        kUnitCodes[static_cast<size_t>(IndexOf(fields, kUnit))], Value(fields, kMonth),
+        Value(fields, kDay), Value(fields, kYear), Value(fields, kCurYear));
+    saved = AppendParticipant(*path, record, on_wait, error);
+  } else {
+    const Changes changed = Compare(fields, before);
+    frame::ParticipantRecord written;
+    if (UpdateParticipant(
+            *path, *n, [&](frame::ParticipantRecord& r) { Apply(fields, changed, r); }, on_wait,
+            written, error)) {
+      saved = n;
+    }
+  }
+  if (!saved) s.Fail(error);
+  DrawKeyBar(s, kKeys);
+  return saved;
+}
+
+}  // namespace
+
+std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
+  const bool adding = !n;
+  const frame::ParticipantRecord shown = adding ? frame::ParticipantRecord{} : s.Record(*n);
+  const std::vector<Field> before = MakeFields(shown, adding);
+  std::vector<Field> fields = before;
+  Draw(s, n);
+  FormHooks hooks;
+  hooks.help = [&] {
+    ShowHelpBox(s, kHelp);
+    Draw(s, n);
+  };
+  hooks.check = [&]() -> std::optional<int> {
+    if (auto problem = Problem(fields, Compare(fields, before), adding)) {
+      s.Fail(problem->second);
+      DrawMessage(s);
+      return problem->first;
+    }
+    return std::nullopt;
+  };
+  std::optional<int> saved;
+  int first = 0;
+  while (!saved) {
+    if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return std::nullopt;
+    saved = Save(s, n, fields, before);
+    // What was typed stays in the form, to be saved again or given up with Esc.
+    DrawMessage(s);
+    first = static_cast<int>(fields.size()) - 1;
+  }
+  if (!s.Reload()) return saved;
+  const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(*saved))));
+  s.Say(adding ? name + " added as record " + std::to_string(*saved) + "."
+               : "Changes to " + name + " saved.");
+  return saved;
+}
+
+}  // namespace rwc::meru

@@ -1,0 +1,158 @@
+// meru's state, its colours, the common frame of its screens and the message line.
+#include "meru/state.h"
+
+#include "platform/cp437.h"
+#include "platform/key.h"
+
+namespace rwc::meru {
+namespace {
+
+using screen::Attr;
+
+constexpr int kMessageRow = 23;
+constexpr std::string_view kHelpTag = "F1-Help";
+constexpr int kHelpTagColumn = 3;
+constexpr std::string_view kYesNo = "Y  Yes          N or Esc  No";
+constexpr std::string_view kYesNoBar = "    Y  Yes          N  No          Esc  No";
+constexpr std::string_view kWaiting =
+    " This record is in use by another program: waiting for it ... ";
+
+int Utf8Length(std::string_view text) {
+  return static_cast<int>(platform::cp437::FromUtf8(text).size());
+}
+
+}  // namespace
+
+MeruState::MeruState(platform::Machine& m)
+    : machine(m), ui{m.console, m.device, frame::FillColorRoles('3'), '3', '1'} {}
+
+std::optional<std::filesystem::path> MeruState::DataPath(std::string_view name) const {
+  const std::string dos = OnFloppy ? "b:\\" + std::string(name) : std::string(name);
+  return machine.drives.Resolve(dos);
+}
+
+void MeruState::ApplyConfig(const frame::DisplayConfig& new_config) {
+  config = new_config;
+  ui.roles = frame::FillColorRoles(config.ColorSet);
+  ui.color_set = config.ColorSet;
+  ui.sound_switch = config.SoundSwitch;
+}
+
+bool MeruState::Reload() {
+  const auto path = DataPath("rwc.db2");
+  if (!path) {
+    Fail("Drive B: is not ready: insert the data disk.");
+    return false;
+  }
+  ParticipantList fresh;
+  std::string error;
+  if (!LoadParticipants(*path, fresh, error)) {
+    Fail(error);
+    return false;
+  }
+  participants = std::move(fresh);
+  if (pointed > Count()) pointed = Count();
+  if (pointed < 1) pointed = 1;
+  return true;
+}
+
+void MeruState::Say(std::string text) {
+  message = std::move(text);
+  message_tone = Tone::kInfo;
+}
+
+void MeruState::Fail(std::string text) {
+  message = std::move(text);
+  message_tone = Tone::kError;
+  screen::Beep(ui);
+}
+
+void MeruState::ShowWaiting() {
+  screen::Blanks(ui, 25, 1, platform::kColumns, ui.Role(0, 16));
+  screen::Print(ui, 25, 1, kWaiting, ui.Role(0, 16));
+  ui.device.Present();
+}
+
+Attr BackgroundColor(const MeruState& s) {
+  return s.ui.Role(5, 14);
+}
+Attr ValueColor(const MeruState& s) {
+  return s.ui.Role(8, 14);
+}
+Attr HeadingColor(const MeruState& s) {
+  return s.ui.Role(9, 14);
+}
+Attr FieldColor(const MeruState& s) {
+  return s.ui.RoleOrMono(0, 15);
+}
+Attr PointedColor(const MeruState& s) {
+  return s.ui.Role(0, 15);
+}
+Attr DialogColor(const MeruState& s) {
+  return s.ui.Role(5, 18);
+}
+
+void DrawScreen(MeruState& s, std::string_view title) {
+  auto& ui = s.ui;
+  screen::HideCursor(ui);
+  screen::Blanks(ui, 1, 1, platform::kColumns, ui.Role(0, 16));
+  screen::Print(ui, 1, kHelpTagColumn, kHelpTag, ui.Role(0, 16));
+  screen::Print(ui, 1, (platform::kColumns - Utf8Length(title)) / 2 + 1, title, ui.Role(0, 16));
+  for (int row = 2; row <= 24; ++row)
+    screen::Blanks(ui, row, 1, platform::kColumns, ui.Role(5, 14));
+  DrawMessage(s);
+}
+
+void DrawMessage(MeruState& s) {
+  auto& ui = s.ui;
+  screen::Blanks(ui, kMessageRow, 1, platform::kColumns, BackgroundColor(s));
+  if (s.message.empty()) return;
+  const Attr attr = s.message_tone == MeruState::Tone::kError ? ui.Role(8, 18) : HeadingColor(s);
+  std::string text = platform::cp437::FromUtf8(s.message);
+  if (text.size() > 78) text.resize(78);
+  const int column = (platform::kColumns - static_cast<int>(text.size()) - 2) / 2 + 1;
+  screen::PrintBytes(ui, kMessageRow, column, " " + text + " ", attr);
+}
+
+void ClearMessage(MeruState& s) {
+  if (s.message.empty()) return;
+  s.message.clear();
+  DrawMessage(s);
+}
+
+int DrawBox(MeruState& s, int top, int inner_width, const std::vector<std::string>& lines) {
+  auto& ui = s.ui;
+  const Attr attr = DialogColor(s);
+  const int left = (platform::kColumns - inner_width - 2) / 2 + 1;
+  screen::Print(ui, top, left, screen::DoubleTop(inner_width), attr);
+  int row = top + 1;
+  for (const auto& line : lines) {
+    screen::Print(ui, row, left, screen::DoubleSide(inner_width), attr);
+    screen::Print(ui, row, left + 2, line, attr);
+    ++row;
+  }
+  screen::Print(ui, row, left, screen::DoubleBottom(inner_width), attr);
+  return left + 2;
+}
+
+void DrawKeyBar(MeruState& s, std::string_view utf8) {
+  std::string bar = platform::cp437::FromUtf8(utf8);
+  bar.resize(platform::kColumns, ' ');
+  screen::PrintBytes(s.ui, 25, 1, bar, s.ui.RoleOrMono(0, 16));
+}
+
+bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines) {
+  lines.emplace_back("");
+  lines.emplace_back(kYesNo);
+  DrawBox(s, top, inner_width, lines);
+  DrawKeyBar(s, kYesNoBar);
+  for (;;) {
+    const platform::Key key = screen::WaitKey(s.ui);
+    if (key.code == platform::keys::kEsc) return false;
+    if (!key.extended && (key.code == 'y' || key.code == 'Y')) return true;
+    if (!key.extended && (key.code == 'n' || key.code == 'N')) return false;
+    screen::Beep(s.ui);
+  }
+}
+
+}  // namespace rwc::meru

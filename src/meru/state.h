@@ -1,0 +1,73 @@
+// What meru holds while it runs: the PC, the display configuration, the participant list, the
+// message line; and the pieces every meru screen draws the same way.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/data_files.h"
+#include "meru/records.h"
+#include "platform/machine.h"
+#include "screen/conventions.h"
+
+namespace rwc::meru {
+
+struct MeruState {
+  explicit MeruState(platform::Machine& m);
+
+  platform::Machine& machine;
+  bool OnFloppy = false;  // started in drive A: the data files are on drive B
+  frame::DisplayConfig config;
+  screen::Ui ui;
+  ParticipantList participants;
+  int pointed = 1;         // the record pointed at in the Participants Menu
+  int list_top = 1;        // the first record shown there
+  int functions_item = 1;  // the entry pointed at in the Functions Menu
+
+  enum class Tone { kInfo, kError };
+  std::string message;  // UTF-8, shown on the message line until the next key
+  Tone message_tone = Tone::kInfo;
+
+  // The data-file rule: b:\NAME when started in drive A, otherwise NAME in the current
+  // directory; found whatever the case of its letters. Nothing when drive B is not ready.
+  std::optional<std::filesystem::path> DataPath(std::string_view name) const;
+  void ApplyConfig(const frame::DisplayConfig& new_config);
+  // Reads rwc.db2 again; a failure is put on the message line and keeps the list as it was.
+  bool Reload();
+  int Count() const { return static_cast<int>(participants.records.size()); }
+  const frame::ParticipantRecord& Record(int n) const {
+    return participants.records[static_cast<size_t>(n - 1)];
+  }
+
+  void Say(std::string text);
+  // An error: shown on the message line with the bell.
+  void Fail(std::string text);
+  // Shown on row 25 while another program holds the record meru waits for.
+  void ShowWaiting();
+};
+
+// Colours of meru's screens, by role.
+screen::Attr BackgroundColor(const MeruState& s);
+screen::Attr ValueColor(const MeruState& s);
+screen::Attr HeadingColor(const MeruState& s);
+screen::Attr FieldColor(const MeruState& s);
+screen::Attr PointedColor(const MeruState& s);
+screen::Attr DialogColor(const MeruState& s);
+
+// Row 1 with "F1-Help" and the title in the middle, rows 2 to 24 cleared to the background.
+void DrawScreen(MeruState& s, std::string_view title);
+void DrawMessage(MeruState& s);
+void ClearMessage(MeruState& s);
+// A double-framed box of lines (UTF-8) in the dialog colours, centred on the screen from row top.
+// Returns the column of the first text character.
+int DrawBox(MeruState& s, int top, int inner_width, const std::vector<std::string>& lines);
+
+// Row 25: the keys of the screen, padded to the full width.
+void DrawKeyBar(MeruState& s, std::string_view utf8);
+// A question in a box from row top: Y answers yes; N and Esc answer no; other keys ring the bell.
+bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines);
+
+}  // namespace rwc::meru

@@ -1,0 +1,146 @@
+// The weekly goal of a participant: the distance per week, and the pace (runners and walkers) or
+// the speed (cyclers) to keep, stored as the programs read them.
+#include <array>
+#include <string_view>
+
+#include "frame/record.h"
+#include "meru/fields.h"
+#include "meru/goal.h"
+#include "meru/help_box.h"
+#include "meru/screens.h"
+#include "platform/cp437.h"
+
+namespace rwc::meru {
+namespace {
+
+constexpr std::string_view kTitle = "W E E K L Y   G O A L";
+constexpr std::string_view kKeys =
+    " F1 Help   Esc Cancel   Tab ↓ Next   ↑ Back   ◄─┘ Next field; in the last: Save";
+constexpr int kNameRow = 3;
+constexpr int kLabelColumn = 5;
+constexpr int kFieldColumn = 30;
+constexpr int kUnitColumn = 42;
+constexpr int kDistanceRow = 6;
+constexpr int kRateRow = 8;
+constexpr int kNoteRow = 11;
+constexpr std::string_view kDistanceLabel = "Distance per week";
+constexpr std::string_view kPaceLabel = "Pace";
+constexpr std::string_view kSpeedLabel = "Speed";
+constexpr std::string_view kPaceUnit = "minutes per ";
+constexpr std::string_view kPaceHint = "  (8:30 or 8.5)";
+constexpr std::string_view kSpeedUnit = " per hour";
+constexpr std::string_view kNote = "A blank or 0 sets no goal for that figure.";
+constexpr int kDistanceWidth = 10;
+constexpr int kRateWidth = 10;
+constexpr double kDistanceLimit = 100000;
+constexpr double kRateLimit = 1000;
+
+constexpr std::array<std::string_view, 20> kHelp{
+    "The weekly goal is what weekstat tracks",
+    "the week against: the distance to cover",
+    "in the week and the average to keep.",
+    "",
+    "Runners and walkers give a pace: the",
+    "minutes per mile or kilometre, typed as",
+    "minutes and seconds (8:30) or as",
+    "decimal minutes (8.5 is the same). Cy-",
+    "clers give a speed: miles or kilometres",
+    "per hour.",
+    "",
+    "A blank or 0 sets no goal. When evlog",
+    "begins a new week, the goal of the week",
+    "just ended goes with it to the previous",
+    "week, and this goal stays in force.",
+    "",
+    "Enter in the last field saves; Esc",
+    "leaves without saving.",
+    "",
+    "",
+};
+
+bool Cycler(const frame::ParticipantRecord& r) {
+  return r.ActivityCode == 'c';
+}
+
+void Draw(MeruState& s, const frame::ParticipantRecord& r) {
+  DrawScreen(s, kTitle);
+  auto& ui = s.ui;
+  screen::PrintBytes(ui, kNameRow, kLabelColumn, frame::DisplayName(r), ValueColor(s));
+  const std::string unit(UnitWord(r.UnitsCode));
+  screen::Print(ui, kDistanceRow, kLabelColumn, kDistanceLabel, BackgroundColor(s));
+  screen::Print(ui, kDistanceRow, kUnitColumn, unit, BackgroundColor(s));
+  if (Cycler(r)) {
+    screen::Print(ui, kRateRow, kLabelColumn, kSpeedLabel, BackgroundColor(s));
+    screen::Print(ui, kRateRow, kUnitColumn, unit + std::string(kSpeedUnit), BackgroundColor(s));
+  } else {
+    screen::Print(ui, kRateRow, kLabelColumn, kPaceLabel, BackgroundColor(s));
+    screen::Print(
+        ui, kRateRow, kUnitColumn,
+        std::string(kPaceUnit) + std::string(UnitSingular(r.UnitsCode)) + std::string(kPaceHint),
+        BackgroundColor(s));
+  }
+  screen::Print(ui, kNoteRow, kLabelColumn, kNote, BackgroundColor(s));
+  DrawKeyBar(s, kKeys);
+}
+
+}  // namespace
+
+void WeeklyGoalScreen(MeruState& s, int n) {
+  const frame::ParticipantRecord r = s.Record(n);
+  const bool cycler = Cycler(r);
+  const std::vector<Field> before{
+      TextField{kDistanceRow, kFieldColumn, kDistanceWidth, DecimalCharacters,
+                DecimalText(r.WeekGoalDistance)},
+      TextField{kRateRow, kFieldColumn, kRateWidth, cycler ? DecimalCharacters : PaceCharacters,
+                cycler ? DecimalText(r.WeekGoalRate) : PaceText(r.WeekGoalRate)}};
+  std::vector<Field> fields = before;
+  auto text = [&](size_t i) { return std::get<TextField>(fields[i]).text; };
+  auto changed = [&](size_t i) { return text(i) != std::get<TextField>(before[i]).text; };
+  std::optional<float> distance, rate;
+  FormHooks hooks;
+  hooks.help = [&] {
+    ShowHelpBox(s, kHelp);
+    Draw(s, r);
+  };
+  hooks.check = [&]() -> std::optional<int> {
+    distance = ParseDecimal(text(0), kDistanceLimit);
+    rate = cycler ? ParseDecimal(text(1), kRateLimit) : ParsePace(text(1), kRateLimit);
+    if (changed(0) && !distance) {
+      s.Fail("Type the distance as a number, such as 25 or 12.5.");
+      DrawMessage(s);
+      return 0;
+    }
+    if (changed(1) && !rate) {
+      s.Fail(cycler ? "Type the speed as a number, such as 15 or 15.5."
+                    : "Type the pace as minutes:seconds (8:30) or as minutes (8.5).");
+      DrawMessage(s);
+      return 1;
+    }
+    return std::nullopt;
+  };
+  Draw(s, r);
+  int first = 0;
+  for (;;) {
+    if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return;
+    const auto path = s.DataPath("rwc.db2");
+    std::string error = "Drive B: is not ready: insert the data disk and press Enter again.";
+    frame::ParticipantRecord written;
+    // A figure left as it was keeps its stored value exactly.
+    if (path && UpdateParticipant(
+                    *path, n,
+                    [&](frame::ParticipantRecord& record) {
+                      if (changed(0)) record.WeekGoalDistance = *distance;
+                      if (changed(1)) record.WeekGoalRate = *rate;
+                    },
+                    [&] { s.ShowWaiting(); }, written, error)) {
+      break;
+    }
+    s.Fail(error);
+    DrawMessage(s);
+    DrawKeyBar(s, kKeys);
+    first = 1;
+  }
+  if (s.Reload()) s.Say("Weekly goal saved.");
+}
+
+}  // namespace rwc::meru

@@ -1,0 +1,376 @@
+// The Functions Menu: starting the programs through rwc.ovl and coming back, the weekly goal,
+// Begin a New Year, the display settings in rwc.cnf, and help on every menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frame/record.h"
+#include "platform/cp437.h"
+#include "tests/meru/meru_bench.h"
+
+namespace rwc::testing {
+namespace {
+
+namespace keys = platform::keys;
+using frame::ParticipantRecord;
+
+bool Contains(const std::string& row, const std::string& text) {
+  return row.find(text) != std::string::npos;
+}
+
+// Two participants; the second is chosen in the Participants Menu.
+void ChooseSecond(MeruBench& bench, const ParticipantRecord& second) {
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), second});
+  bench.Key(keys::kDown);
+  bench.Enter();
+}
+
+TEST(StartProgram, HandOffLineForEachProgram) {
+  struct Case {
+    std::vector<platform::Key> keys;
+    std::string program;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{platform::Plain('1')}, "evlog", "\"F\",\"e\",\"n\",2,\"1\",1\r\n"},
+      {{platform::Plain('2')}, "weekstat", "\"F\",\"w\",\"n\",2,\"1\",2\r\n"},
+      {{platform::Extended(keys::kDown), platform::Extended(keys::kDown), platform::Plain(13)},
+       "lifestat",
+       "\"F\",\"l\",\"n\",2,\"1\",3\r\n"},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    ChooseSecond(bench, Named('c', 'k', "Okafor", "Chidi"));
+    for (const auto& key : c.keys) bench.device.Press(key);
+    EXPECT_EQ(bench.RunMeru(), 0);
+    EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{c.program});
+    EXPECT_EQ(bench.ReadText("rwc.ovl"), c.line) << c.program;
+  }
+}
+
+TEST(StartProgram, AProgramThatCannotStartIsNamedAndNotReopenedLater) {
+  MeruBench bench;
+  ChooseSecond(bench, Named('c', 'k', "Okafor", "Chidi"));
+  bench.launcher.Fail(true);
+  bench.Plain('1');
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{"evlog"});
+  EXPECT_TRUE(Contains(bench.Shown(23, 1),
+                       "evlog could not be started: it is neither beside meru nor on the PATH."));
+  EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"\",\"e\",\"n\",2,\"1\",1\r\n");
+}
+
+TEST(Return, ReopensTheFunctionsMenuAndAnnouncesAPostingOnce) {
+  struct Case {
+    std::string flag;
+    bool announced;
+  };
+  for (const Case& c : {Case{"y", true}, Case{"n", false}}) {
+    MeruBench bench;
+    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
+    bench.WriteText("rwc.ovl", "\"F\",\"e\",\"" + c.flag + "\",2,\"1\",4\r\n");
+    bench.Key(keys::kUp);  // any key: the message has been seen
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    const auto& first = bench.screens().at(0);
+    EXPECT_TRUE(Contains(first.at(0), "F U N C T I O N S   M E N U"));
+    EXPECT_EQ(first.at(2).substr(4, 13), "Okafor, Chidi");
+    // The pointer is back on the entry it was on (item 6 of rwc.ovl): Weekly Goal.
+    EXPECT_TRUE(Contains(first.at(9), "► 4. Weekly Goal"));
+    EXPECT_EQ(Contains(first.at(22), "Event posted for Okafor, Chidi."), c.announced) << c.flag;
+    EXPECT_FALSE(Contains(bench.screens().at(1).at(22), "Event posted")) << c.flag;
+    // Esc goes to the Participants Menu with the participant pointed at.
+    EXPECT_EQ(bench.Shown(6).substr(0, 12), RowOf({{3, "►"}, {4, "   2"}}).substr(0, 12));
+    EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"\",\"e\",\"n\",2,\"1\",4\r\n") << c.flag;
+
+    // Started again from the shell, meru opens the Participants Menu.
+    MeruBench again;
+    again.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
+    again.WriteText("rwc.ovl", bench.ReadText("rwc.ovl"));
+    again.Esc();
+    again.RunMeru();
+    EXPECT_TRUE(Contains(again.Shown(1), "P A R T I C I P A N T S   M E N U"));
+  }
+}
+
+TEST(Return, AHandOffFileNotMarkedByMeruOpensTheParticipantsMenu) {
+  MeruBench bench;
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+  const std::string foreign = "\"M\",\"w\",\"y\",1,\"P\",0\r\n";
+  bench.WriteText("rwc.ovl", foreign);
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_TRUE(Contains(bench.Shown(1), "P A R T I C I P A N T S   M E N U"));
+  EXPECT_EQ(bench.ReadText("rwc.ovl"), foreign);
+}
+
+struct GoalCase {
+  char activity;
+  std::string distance;
+  std::string rate;
+  float stored_distance;
+  float stored_rate;
+};
+
+TEST(WeeklyGoal, StoredAsTheProgramsReadIt) {
+  const GoalCase cases[] = {
+      {'r', "25", "8:30", 25.0f, 8.5f},
+      {'w', "10.5", "12.25", 10.5f, 12.25f},
+      {'r', "", "8:20", 0.0f, static_cast<float>(8 + 20 / 60.0)},
+      {'c', "100", "15.5", 100.0f, 15.5f},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    ParticipantRecord r = Named(c.activity, 'm', "Okafor", "Chidi");
+    ChooseSecond(bench, r);
+    bench.Plain('4');
+    bench.ClearField();
+    bench.device.Type(c.distance);
+    bench.Enter();
+    bench.ClearField();
+    bench.device.Type(c.rate);
+    bench.Enter();
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    r.WeekGoalDistance = c.stored_distance;
+    r.WeekGoalRate = c.stored_rate;
+    EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes()) << c.distance << " " << c.rate;
+    EXPECT_TRUE(Contains(bench.Shown(23, 1), "Weekly goal saved."));
+  }
+}
+
+TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
+  MeruBench bench;
+  ParticipantRecord r = Named('r', 'm', "Okafor", "Chidi");
+  r.WeekGoalDistance = 25.0f;
+  r.WeekGoalRate = 8.123457f;
+  ChooseSecond(bench, r);
+  bench.Plain('4');
+  bench.Key(keys::kEnd);
+  bench.device.Type("0");  // 250
+  bench.Enter();
+  bench.Enter();
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.screens().at(3).at(5),
+            RowOf({{5, "Distance per week"}, {30, "25"}, {42, "miles"}}));
+  EXPECT_EQ(bench.screens().at(3).at(7),
+            RowOf({{5, "Pace"}, {30, "8.123457"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
+  r.WeekGoalDistance = 250.0f;
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
+  EXPECT_TRUE(Contains(bench.Shown(16, 1), "250 miles at 8.123457 minutes per mile"));
+}
+
+TEST(WeeklyGoal, AWrongPaceIsRefusedUntilCorrected) {
+  MeruBench bench;
+  ParticipantRecord r = Named('r', 'k', "Okafor", "Chidi");
+  ChooseSecond(bench, r);
+  bench.Plain('4');
+  bench.Enter();
+  bench.ClearField();
+  bench.device.Type("5:75");
+  bench.Enter();
+  bench.Plain(keys::kBackspace);
+  bench.Plain(keys::kBackspace);
+  bench.device.Type("15");
+  bench.Enter();
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.ReadRecord(2).WeekGoalRate, 5.25f);
+  bool named = false;
+  for (const auto& screen : bench.screens()) {
+    named = named || Contains(screen.at(22), "Type the pace as minutes:seconds (8:30)");
+  }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(bench.device.bells(), 1);
+}
+
+TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYears) {
+  MeruBench bench;
+  ParticipantRecord r = Named('r', 'm', "Okafor", "Chidi");
+  r.CurYear = 2026;
+  r.CurYearDistance = 750.5;
+  r.PrevYear = 2025;
+  r.PrevYearDistance = 600;
+  r.TopYears = {{{2020, 900}, {2021, 700}, {2022, 700}}};
+  for (size_t i = 0; i < r.MainArea2.size(); ++i) r.MainArea2[i] = static_cast<uint8_t>(i);
+  ChooseSecond(bench, r);
+  bench.Plain('5');
+  bench.Plain('y');
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  const auto& question = bench.screens().at(3);
+  EXPECT_TRUE(Contains(question.at(8), "Begin the year 2027 for Okafor, Chidi?"));
+  EXPECT_TRUE(Contains(question.at(10), "2026 becomes the previous year with 750.5 miles."));
+  EXPECT_EQ(question.at(11),
+            RowOf({{5, "║"},
+                   {7, "It takes the place of 2021 (700.0 miles) among the highest years."},
+                   {76, "║"}}));
+  ParticipantRecord expected = r;
+  expected.PrevYear = 2026;
+  expected.PrevYearDistance = 750.5;
+  expected.CurYear = 2027;
+  expected.CurYearDistance = 0;
+  expected.TopYears[1] = {2026, 750.5};
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+  EXPECT_TRUE(Contains(bench.Shown(23, 1), "The year 2027 has begun for Okafor, Chidi."));
+}
+
+TEST(NewYear, DeclinedLeavesTheFileAsItWas) {
+  for (const uint8_t answer : {uint8_t{'n'}, uint8_t{keys::kEsc}}) {
+    MeruBench bench;
+    ChooseSecond(bench, Named('r', 'm', "Okafor", "Chidi"));
+    const std::string before = bench.ReadText("rwc.db2");
+    bench.Plain('5');
+    bench.Plain('x');  // neither yes nor no: the bell
+    bench.Plain(answer);
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    EXPECT_EQ(bench.ReadText("rwc.db2"), before);
+    EXPECT_EQ(bench.device.bells(), 1);
+  }
+}
+
+TEST(Display, RwcCnfKeepsItsFirstThreeItems) {
+  struct Case {
+    std::optional<std::string> file;
+    std::vector<platform::Key> keys;  // in the colour field, Enter, then in the sound field
+    std::string written;
+  };
+  const auto plain = [](char c) { return platform::Plain(static_cast<uint8_t>(c)); };
+  const Case cases[] = {
+      {"\"a\",\"b\",\"c\",\"1\",\"1\"\r\n",
+       {plain('3'), plain(13), plain(' ')},
+       "\"a\",\"b\",\"c\",\"3\",\"0\"\r\n"},
+      {std::nullopt, {plain('2'), plain(13)}, "\"1\",\"2\",\"3\",\"2\",\"1\"\r\n"},
+      // A setting left alone keeps its text.
+      {"x,\"y\",\"z\",\"4\",\"1\"\r\n",
+       {plain(13), plain(' ')},
+       "\"x\",\"y\",\"z\",\"4\",\"0\"\r\n"},
+      // Too few items for the programs: the first three are still kept.
+      {"\"p\",\"q\",\"r\"\r\n",
+       {platform::Extended(keys::kRight), plain(13)},
+       "\"p\",\"q\",\"r\",\"1\",\"1\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    ChooseSecond(bench, Named('r', 'm', "Okafor", "Chidi"));
+    if (c.file) bench.WriteText("rwc.cnf", *c.file);
+    bench.Plain('6');
+    for (const auto& key : c.keys) bench.device.Press(key);
+    bench.Enter();
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    EXPECT_EQ(bench.ReadText("rwc.cnf"), c.written) << c.written;
+    EXPECT_TRUE(Contains(bench.Shown(23, 1), "Display settings saved in rwc.cnf."));
+  }
+}
+
+TEST(Display, MeruTakesItsOwnColoursFromRwcCnfAtOnce) {
+  struct Case {
+    bool change;
+    uint8_t background;  // role 14 of the colour set in use
+  };
+  for (const Case c : {Case{true, 1}, Case{false, 4}}) {
+    MeruBench bench;
+    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+    bench.WriteConfig("2", "1");
+    bench.Enter();
+    bench.Plain('6');
+    if (c.change) {
+      bench.Plain('1');
+      bench.Enter();
+      bench.Enter();
+    } else {
+      bench.Esc();
+    }
+    bench.Plain('1');  // evlog starts: meru ends with the Functions Menu on the screen
+    bench.RunMeru();
+    EXPECT_EQ(bench.console.At(2, 1).attr.bg, c.background);
+    EXPECT_EQ(bench.ReadText("rwc.cnf"),
+              c.change ? "\"a\",\"b\",\"c\",\"1\",\"1\"\r\n" : "\"a\",\"b\",\"c\",\"2\",\"1\"\r\n");
+  }
+}
+
+// The first 44 columns of a row, where the help box is.
+std::string BoxPart(const std::string& row) {
+  return platform::cp437::FromUtf8(row).substr(0, 44);
+}
+
+TEST(Help, F1OnEveryMenuShowsItsHelpAndEscReturns) {
+  struct Case {
+    std::vector<platform::Key> to_reach;
+    int escapes_to_leave;
+    std::string title;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {{}, 1, "P A R T I C I P A N T S   M E N U", "The Participants Menu lists everyone in"},
+      {{platform::Plain(13)},
+       2,
+       "F U N C T I O N S   M E N U",
+       "The Functions Menu works on the chosen"},
+      {{platform::Plain('e')},
+       2,
+       "V I E W / E D I T   A   P A R T I C I P A N T",
+       "Type the participant's last name (up to"},
+      {{platform::Plain(13), platform::Plain('4')},
+       3,
+       "W E E K L Y   G O A L",
+       "The weekly goal is what weekstat tracks"},
+      {{platform::Plain(13), platform::Plain('6')},
+       3,
+       "D I S P L A Y",
+       "Colour set 1 and colour set 2 are the"},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+    for (const auto& key : c.to_reach) bench.device.Press(key);
+    bench.Key(keys::kF1);
+    bench.Esc();  // closes the help
+    for (int i = 0; i < c.escapes_to_leave; ++i) bench.Esc();
+    bench.RunMeru();
+    const auto& help = bench.screens().at(c.to_reach.size() + 1);
+    const auto& after = bench.screens().at(c.to_reach.size() + 2);
+    EXPECT_EQ(help.at(0).substr(0, 13), " F1-Help     ") << c.title;
+    std::string line = c.first_line;
+    line.resize(40, ' ');
+    EXPECT_EQ(BoxPart(help.at(2)), platform::cp437::FromUtf8("║ " + line + " ║")) << c.title;
+    EXPECT_TRUE(Contains(after.at(0), c.title)) << c.title;
+    EXPECT_EQ(BoxPart(after.at(2)).find("║"), std::string::npos) << c.title;
+  }
+}
+
+TEST(Help, SemicolonOpensHelpInMenusButIsTypedInFields) {
+  MeruBench bench;
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+  bench.Plain(';');
+  bench.Esc();
+  bench.Enter();
+  bench.Plain(';');
+  bench.Esc();
+  bench.Esc();
+  bench.Plain('e');
+  bench.Plain(';');
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_TRUE(Contains(bench.screens().at(1).at(2), "The Participants Menu lists everyone in"));
+  EXPECT_TRUE(Contains(bench.screens().at(4).at(2), "The Functions Menu works on the chosen"));
+  EXPECT_EQ(bench.screens().at(8).at(4),
+            RowOf({{5, "Last name"}, {28, "Smith;"}, {50, "up to 20 characters"}}));
+  EXPECT_EQ(bench.ReadRecord(1).Bytes(), Named('r', 'm', "Smith", "Joanna").Bytes());
+}
+
+}  // namespace
+}  // namespace rwc::testing

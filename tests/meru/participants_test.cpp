@@ -1,0 +1,309 @@
+// The Participants Menu, adding and editing participants, a new rwc.db2 and the drive rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frame/record.h"
+#include "tests/meru/meru_bench.h"
+
+#ifdef RWC_HAVE_KEY_DECODER
+#include "platform/key_decoder.h"
+#endif
+
+namespace rwc::testing {
+namespace {
+
+namespace keys = platform::keys;
+using frame::ParticipantRecord;
+
+bool Contains(const std::string& row, const std::string& text) {
+  return row.find(text) != std::string::npos;
+}
+
+std::string Listed(bool pointed, int n, const std::string& name, const std::string& activity,
+                   const std::string& unit) {
+  std::string number = std::to_string(n);
+  number.insert(0, 4 - number.size(), ' ');
+  return RowOf({{3, pointed ? "►" : " "}, {4, number}, {11, name}, {38, activity}, {48, unit}});
+}
+
+// The expected new record, field by field, independently of how meru builds it.
+ParticipantRecord Expected(const std::string& last, const std::string& first, char activity,
+                           char unit, int16_t month, int16_t day, int16_t year, int16_t current) {
+  ParticipantRecord r;
+  r.ActivityCode = activity;
+  r.UnitsCode = unit;
+  std::copy(last.begin(), last.end(), r.LastName.begin());
+  std::copy(first.begin(), first.end(), r.FirstName.begin());
+  r.StartMonth = month;
+  r.StartDay = day;
+  r.StartYear = year;
+  r.CurYear = current;
+  r.PrevYear = static_cast<int16_t>(current - 1);
+  return r;
+}
+
+TEST(ParticipantsMenu, ListsEveryRecordWithNumberNameActivityAndUnit) {
+  MeruBench bench;
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi"),
+                      Named('w', 'M', "Lee", "Ann")});
+  bench.Esc();
+  EXPECT_EQ(bench.RunMeru(), 0);
+  EXPECT_NE(bench.Shown(1).find("P A R T I C I P A N T S   M E N U"), std::string::npos);
+  EXPECT_EQ(bench.Shown(5), Listed(true, 1, "Smith, Joanna", "Runner", "miles"));
+  EXPECT_EQ(bench.Shown(6), Listed(false, 2, "Okafor, Chidi", "Cycler", "kilometres"));
+  EXPECT_EQ(bench.Shown(7), Listed(false, 3, "Lee, Ann", "Walker", "miles"));
+  EXPECT_EQ(bench.Shown(8), RowOf({}));
+  // Leaving meru leaves a clear screen for the shell.
+  EXPECT_EQ(bench.Row(5), RowOf({}));
+  EXPECT_TRUE(bench.launcher.started().empty());
+}
+
+TEST(ParticipantsMenu, PointerMovesByLinePageAndEnds) {
+  MeruBench bench;
+  std::vector<ParticipantRecord> records;
+  for (int i = 1; i <= 20; ++i) records.push_back(Named('r', 'm', "P" + std::to_string(i), "X"));
+  bench.WriteRecords(records);
+  struct Step {
+    platform::Key key;
+    int pointed;
+    int first_shown;
+  };
+  const Step steps[] = {
+      {platform::Extended(keys::kDown), 2, 1},
+      {platform::Extended(keys::kEnd), 20, 5},
+      {platform::Plain('H'), 19, 5},
+      {platform::Extended(keys::kPgUp), 3, 3},
+      {platform::Extended(keys::kPgDn), 19, 4},
+      {platform::Extended(keys::kHome), 1, 1},
+      {platform::Extended(keys::kUp), 1, 1},
+      {platform::Plain('P'), 2, 1},
+  };
+  for (const auto& step : steps) bench.device.Press(step.key);
+  bench.Esc();
+  bench.RunMeru();
+  ASSERT_EQ(bench.screens().size(), std::size(steps) + 1);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const auto& screen = bench.screens()[i + 1];
+    const int pointed = steps[i].pointed;
+    const int row = 5 + pointed - steps[i].first_shown;
+    EXPECT_EQ(screen.at(static_cast<size_t>(row - 1)),
+              Listed(true, pointed, "P" + std::to_string(pointed) + ", X", "Runner", "miles"))
+        << "step " << i;
+    const int top = steps[i].first_shown;
+    EXPECT_EQ(screen.at(4),
+              Listed(top == pointed, top, "P" + std::to_string(top) + ", X", "Runner", "miles"))
+        << "step " << i;
+  }
+}
+
+TEST(ParticipantForm, AddsATwentyCharacterNameAndRefusesControlCharacters) {
+  MeruBench bench;
+  const ParticipantRecord first = Named('r', 'm', "Smith", "Joanna");
+  bench.WriteRecords({first});
+  bench.Plain('A');
+  bench.ClearField();
+  bench.device.Type("Abcdefghijklmnopqrstu");  // the 21st character does not fit
+  bench.Enter();
+  bench.device.Type("Jo");
+  bench.Plain(1);  // Ctrl+A
+  bench.Plain(keys::kCtrlR);
+  bench.Enter();
+  bench.Plain('c');
+  bench.Enter();
+  bench.Plain('k');
+  bench.Enter();
+  for (const std::string text : {"3", "15", "2019"}) {
+    bench.device.Type(text);
+    bench.Enter();
+  }
+  bench.ClearField();
+  bench.device.Type("2026");
+  bench.Enter();
+  bench.Esc();
+  bench.RunMeru();
+
+  EXPECT_EQ(bench.ReadText("rwc.db2").size(), 2u * frame::kRecordSize);
+  EXPECT_EQ(bench.ReadRecord(1).Bytes(), first.Bytes());
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(),
+            Expected("Abcdefghijklmnopqrst", "Jo", 'c', 'k', 3, 15, 2019, 2026).Bytes());
+  EXPECT_EQ(bench.device.bells(), 3);
+  // Back in the list, the new participant is pointed at, named as the programs name them.
+  EXPECT_EQ(bench.Shown(6), Listed(true, 2, "Abcdefghijklmnopqrst, Jo", "Cycler", "kilometres"));
+  EXPECT_NE(bench.Shown(23).find("Abcdefghijklmnopqrst, Jo added as record 2."), std::string::npos);
+}
+
+TEST(ParticipantForm, NamesArriveAsCodePage437AndAreStoredSo) {
+  MeruBench bench;
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+  bench.Plain('A');
+  // What the terminal delivers for "Müller" typed as UTF-8: ü is CP437 129.
+  bench.ClearField();
+  bench.device.Type("M\x81ller");
+  bench.Enter();
+#ifdef RWC_HAVE_KEY_DECODER
+  // Typed through a real terminal, a character with no CP437 form (the euro sign) never arrives.
+  platform::KeyDecoder decoder;
+  decoder.Feed("Zo\xc3\xab\xe2\x82\xac", 0);  // "Zoë€"
+  while (auto key = decoder.Next(1.0)) bench.device.Press(*key);
+  const std::string expected_first = "Zo\x89";
+#else
+  bench.device.Type("Zo\x89");
+  const std::string expected_first = "Zo\x89";
+#endif
+  bench.Enter();
+  bench.Enter();
+  bench.Enter();
+  bench.Enter();
+  bench.Enter();
+  bench.Enter();
+  bench.ClearField();
+  bench.device.Type("1990");
+  bench.Enter();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(),
+            Expected("M\x81ller", expected_first, 'r', 'm', 0, 0, 0, 1990).Bytes());
+  EXPECT_EQ(bench.device.bells(), 0);
+  EXPECT_EQ(bench.Shown(6), Listed(true, 2, "Müller, Zoë", "Runner", "miles"));
+}
+
+TEST(ParticipantForm, EditWritesBackOnlyWhatChanged) {
+  MeruBench bench;
+  ParticipantRecord other = Named('c', 'k', "Okafor", "Chidi");
+  ParticipantRecord edited = Named('w', 'M', "Lee", "Ann");  // "M": miles, kept as it is
+  for (size_t i = 0; i < edited.MainArea1.size(); ++i)
+    edited.MainArea1[i] = static_cast<uint8_t>(i * 7);
+  for (size_t i = 0; i < edited.MainArea2.size(); ++i)
+    edited.MainArea2[i] = static_cast<uint8_t>(255 - i);
+  edited.Week[2] = {5.5f, 0, 50, 70};
+  edited.TopYears[1] = {2020, 800.25};
+  bench.WriteRecords({other, edited});
+  bench.Key(keys::kDown);
+  bench.Plain('e');
+  bench.Enter();  // last name as it is
+  bench.Key(keys::kEnd);
+  bench.device.Type("ie");  // Ann -> Annie
+  bench.Key(keys::kDown);
+  bench.Key(keys::kDown);  // activity, unit: untouched
+  bench.Key(keys::kDown);
+  bench.Key(keys::kDown);
+  bench.Key(keys::kDown);
+  bench.Key(keys::kDown);  // current year
+  bench.Key(keys::kUp);
+  bench.Key(keys::kEnd);
+  bench.Plain(keys::kBackspace);
+  bench.device.Type("7");  // start year 1988 -> 1987
+  bench.Enter();
+  bench.Enter();  // save
+  bench.Esc();
+  bench.RunMeru();
+  ParticipantRecord expected = edited;
+  std::copy_n("Annie", 5, expected.FirstName.begin());
+  expected.StartYear = 1987;
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+  EXPECT_EQ(bench.ReadRecord(1).Bytes(), other.Bytes());
+  EXPECT_NE(bench.Shown(23).find("Changes to Lee, Annie saved."), std::string::npos);
+}
+
+TEST(ParticipantForm, WrongEntriesAreNamedAndKeptUntilCorrected) {
+  MeruBench bench;
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+  bench.Plain('A');
+  bench.FillForm("Doe", "Jane", 'r', 'm', "2", "30", "2024", "2026");
+  // Enter in the last field found the day wrong and put the cursor back there.
+  bench.ClearField();
+  bench.device.Type("29");
+  bench.Key(keys::kDown);
+  bench.Key(keys::kDown);
+  bench.Enter();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(),
+            Expected("Doe", "Jane", 'r', 'm', 2, 29, 2024, 2026).Bytes());
+  bool named = false;
+  for (const auto& screen : bench.screens()) {
+    named = named || screen.at(22).find("That month has days 1 to 29.") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+}
+
+TEST(ParticipantForm, RecordsAreNotAddedBehindACutOffRecord) {
+  MeruBench bench;
+  const ParticipantRecord first = Named('r', 'm', "Smith", "Joanna");
+  const auto bytes = first.Bytes();
+  const std::string content = std::string(bytes.begin(), bytes.end()) + "cut";
+  bench.WriteText("rwc.db2", content);
+  bench.Plain('A');
+  bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
+  bench.Esc();  // the form stays open with what was typed; give up
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.ReadText("rwc.db2"), content);
+  EXPECT_NE(bench.Shown(23, 1).find("rwc.db2 ends in a cut-off record (3 bytes)"),
+            std::string::npos);
+  EXPECT_NE(bench.Shown(1, 1).find("A D D   A   P A R T I C I P A N T"), std::string::npos);
+}
+
+TEST(NewFile, MissingRwcDb2IsCreatedWithTheFirstParticipant) {
+  MeruBench bench;
+  bench.Plain('y');
+  bench.FillForm("Novak", "Petra", 'w', 'k', "1", "1", "2026", "2026");
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.ReadText("rwc.db2").size(), static_cast<size_t>(frame::kRecordSize));
+  EXPECT_EQ(bench.ReadRecord(1).Bytes(),
+            Expected("Novak", "Petra", 'w', 'k', 1, 1, 2026, 2026).Bytes());
+  EXPECT_EQ(bench.Shown(5), Listed(true, 1, "Novak, Petra", "Walker", "kilometres"));
+}
+
+TEST(NewFile, DecliningCreatesNothing) {
+  for (const uint8_t answer : {uint8_t{'n'}, uint8_t{keys::kEsc}}) {
+    MeruBench bench;
+    bench.Plain(answer);
+    bench.Esc();
+    bench.RunMeru();
+    EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.db2"))) << int{answer};
+    EXPECT_NE(bench.Shown(22).find("There is no rwc.db2 yet: press A"), std::string::npos);
+  }
+}
+
+TEST(NewFile, AnUnreadableFileIsNamedAndNotReplaced) {
+  MeruBench bench;
+  std::filesystem::create_directory(bench.File("rwc.db2"));
+  bench.Plain('a');
+  bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_TRUE(Contains(bench.screens().at(0).at(22), "rwc.db2 cannot be read: Is a directory."));
+  EXPECT_TRUE(Contains(bench.Shown(23, 1), "rwc.db2 cannot be opened for writing: Is a directory"));
+  EXPECT_TRUE(std::filesystem::is_directory(bench.File("rwc.db2")));
+}
+
+TEST(DriveRule, FromDriveATheDataIsOnDriveBWhateverTheCase) {
+  MeruBench bench;
+  const auto a = bench.dir() / "floppy-a";
+  const auto b = bench.dir() / "floppy-b";
+  std::filesystem::create_directories(a / "rwc");
+  std::filesystem::create_directories(b);
+  const auto r = Named('r', 'm', "Smith", "Joanna").Bytes();
+  {
+    std::ofstream out(b / "RWC.DB2", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+  }
+  bench.SetDrives(platform::Drives(a, b, a / "rwc"));
+  bench.Enter();
+  bench.Plain('2');
+  bench.RunMeru();
+  EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{"weekstat"});
+  std::ifstream in(b / "rwc.ovl", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(line, "\"F\",\"w\",\"n\",1,\"1\",2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(a / "rwc" / "rwc.ovl"));
+  EXPECT_EQ(bench.Shown(3).substr(4, 13), "Smith, Joanna");
+}
+
+}  // namespace
+}  // namespace rwc::testing

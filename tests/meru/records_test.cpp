@@ -1,0 +1,138 @@
+// The year change and the weekly goal figures, computed without a screen.
+#include "meru/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "meru/goal.h"
+
+namespace rwc::meru {
+namespace {
+
+using frame::ParticipantRecord;
+using frame::TopYear;
+
+struct YearCase {
+  const char* name;
+  std::array<TopYear, 3> tops;
+  double ended;
+  std::array<TopYear, 3> expected;
+};
+
+class BeginNewYearTest : public ::testing::TestWithParam<YearCase> {};
+
+TEST_P(BeginNewYearTest, EndedYearReplacesTheLowestTopYearOnlyWhenGreater) {
+  const YearCase& c = GetParam();
+  ParticipantRecord r;
+  r.TopYears = c.tops;
+  r.CurYear = 2026;
+  r.CurYearDistance = c.ended;
+  r.PrevYear = 2025;
+  r.PrevYearDistance = 1.5;
+  r.LifetimeDistance = 5000;
+  ASSERT_TRUE(BeginNewYear(r));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.TopYears[i].Year, c.expected[i].Year) << "slot " << i + 1;
+    EXPECT_EQ(r.TopYears[i].Distance, c.expected[i].Distance) << "slot " << i + 1;
+  }
+  EXPECT_EQ(r.PrevYear, 2026);
+  EXPECT_EQ(r.PrevYearDistance, c.ended);
+  EXPECT_EQ(r.CurYear, 2027);
+  EXPECT_EQ(r.CurYearDistance, 0.0);
+  EXPECT_EQ(r.LifetimeDistance, 5000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BeginNewYearTest,
+    ::testing::Values(YearCase{"AllEmptyTakesSlot1", {}, 500, {{{2026, 500}, {}, {}}}},
+                      YearCase{"NothingPostedLeavesEmptySlots", {}, 0, {}},
+                      YearCase{"EmptySlotCountsZero",
+                               {{{2020, 1000}, {}, {}}},
+                               500,
+                               {{{2020, 1000}, {2026, 500}, {}}}},
+                      YearCase{"EmptyYearWithLeftoverDistanceCountsZero",
+                               {{{0, 999}, {2021, 800}, {2022, 700}}},
+                               100,
+                               {{{2026, 100}, {2021, 800}, {2022, 700}}}},
+                      YearCase{"LowerThanAllThreeChangesNothing",
+                               {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                               600,
+                               {{{2020, 900}, {2021, 800}, {2022, 700}}}},
+                      YearCase{"EqualToTheLowestIsNotEnough",
+                               {{{2020, 900}, {2021, 700}, {2022, 800}}},
+                               700,
+                               {{{2020, 900}, {2021, 700}, {2022, 800}}}},
+                      YearCase{"AllEqualReplacesSlot1",
+                               {{{2020, 700}, {2021, 700}, {2022, 700}}},
+                               800,
+                               {{{2026, 800}, {2021, 700}, {2022, 700}}}},
+                      YearCase{"EqualLowestInSlots2And3ReplacesSlot2",
+                               {{{2020, 900}, {2021, 700}, {2022, 700}}},
+                               750,
+                               {{{2020, 900}, {2026, 750}, {2022, 700}}}},
+                      YearCase{"LowestInSlot3",
+                               {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                               750,
+                               {{{2020, 900}, {2021, 800}, {2026, 750}}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(BeginNewYear, LastYearARecordCanHoldIsRefusedUnchanged) {
+  ParticipantRecord r;
+  r.CurYear = 32767;
+  r.CurYearDistance = 10;
+  const auto before = r.Bytes();
+  EXPECT_FALSE(BeginNewYear(r));
+  EXPECT_EQ(r.Bytes(), before);
+}
+
+struct PaceCase {
+  const char* text;
+  std::optional<float> minutes;
+};
+
+TEST(Goal, PaceAsMinutesSecondsOrDecimalMinutes) {
+  const PaceCase cases[] = {
+      {"8:30", 8.5f},
+      {"8.5", 8.5f},
+      {"8:20", static_cast<float>(8 + 20 / 60.0)},
+      {"12:05", static_cast<float>(12 + 5 / 60.0)},
+      {"0:45", 0.75f},
+      {"9", 9.0f},
+      {"", 0.0f},
+      {"8:60", std::nullopt},  // seconds go to 59
+      {"8:5", std::nullopt},   // two digits of seconds, so 8:05 and 8:50 cannot be confused
+      {":30", std::nullopt},
+      {"8:30:00", std::nullopt},
+      {"8..5", std::nullopt},
+      {".", std::nullopt},
+      {"1000", std::nullopt},  // not below the limit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParsePace(c.text, 1000), c.minutes) << c.text;
+  }
+}
+
+TEST(Goal, DecimalsRoundToTheNearestSingle) {
+  EXPECT_EQ(ParseDecimal("25", 1e5), 25.0f);
+  EXPECT_EQ(ParseDecimal("0.1", 1e5), 0.1f);
+  EXPECT_EQ(ParseDecimal(".5", 1e5), 0.5f);
+  EXPECT_EQ(ParseDecimal("12.", 1e5), 12.0f);
+  EXPECT_EQ(ParseDecimal("", 1e5), 0.0f);
+  EXPECT_EQ(ParseDecimal("1:30", 1e5), std::nullopt);
+  EXPECT_EQ(ParseDecimal("100000", 1e5), std::nullopt);
+}
+
+TEST(Goal, StoredPaceIsShownAsItIsTypedBack) {
+  const std::pair<float, const char*> cases[] = {
+      {8.5f, "8:30"},    {static_cast<float>(8 + 20 / 60.0), "8:20"}, {7.0f, "7:00"}, {0.0f, ""},
+      {8.123f, "8.123"},  // not a whole number of seconds: decimal minutes
+  };
+  for (const auto& [minutes, text] : cases) {
+    EXPECT_EQ(PaceText(minutes), text) << minutes;
+    EXPECT_EQ(ParsePace(PaceText(minutes), 1000), minutes) << text;
+  }
+}
+
+}  // namespace
+}  // namespace rwc::meru
