@@ -63,14 +63,14 @@ int RunMeru(platform::Machine& machine) {
   if (new_file) OfferNewFile(s);
   std::optional<int> functions_of = loaded && !new_file ? TakeHandoff(s) : std::nullopt;
   for (;;) {
-    if (functions_of) {
-      if (FunctionsMenu(s, *functions_of)) return 0;
-      s.pointed = *functions_of;
+    if (functions_of.has_value()) {
+      const int participant = functions_of.value();
+      if (FunctionsMenu(s, participant)) return 0;
+      s.pointed = participant;
       s.functions_item = 1;
-      functions_of.reset();
     }
     functions_of = ParticipantsMenu(s);
-    if (!functions_of) break;
+    if (!functions_of.has_value()) break;
   }
   End(s);
   return 0;
