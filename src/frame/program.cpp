@@ -180,9 +180,11 @@ bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string
       std::printf("Usage: %.*s\n\n%.*s\n\n", static_cast<int>(name.size()), name.data(),
                   static_cast<int>(summary.size()), summary.data());
       std::printf(
-          "Run it in a data directory holding rwc.ovl, rwc.db2 and (optionally) rwc.cnf; it is\n"
-          "normally started by the main menu program meru. Keys: F1 help (or ;), F2 options\n"
-          "(or <), Esc back. Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B.\n");
+          "It works on the data files rwc.db2, rwc.ovl and rwc.cnf of the current directory\n"
+          "(of drive B when started from drive A). Keys: F1 or ; help, F2 or < options,\n"
+          "Esc back; Alt+Right or Shift+Right where Ctrl+Right does not arrive.\n"
+          "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See %.*s(1).\n",
+          static_cast<int>(name.size()), name.data());
       return true;
     }
     if (arg == "--version") {
