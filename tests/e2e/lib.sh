@@ -4,7 +4,8 @@
 export LC_ALL=C.UTF-8
 
 e2e_work=$(mktemp -d)
-e2e_socket="rwc-e2e-$$"
+e2e_sessions=0
+e2e_socket="rwc-e2e-$$-0"
 e2e_failures=0
 
 t() { tmux -L "$e2e_socket" -f /dev/null "$@"; }
@@ -39,14 +40,21 @@ wait_for() {
 # bin/ holds copies of the programs under test and a stand-in meru that notes where it was
 # started; data/ is the data directory.
 mkdir -p "$e2e_work/bin" "$e2e_work/data"
-printf '#!/bin/sh\npwd >"%s/meru-started"\nsleep 60\n' "$e2e_work" >"$e2e_work/bin/meru"
+printf '#!/bin/sh\npwd >"%s/meru-started"\nprintf "\\033[1;1HMERU STAND-IN"\nsleep 60\n' "$e2e_work" \
+  >"$e2e_work/bin/meru"
 chmod +x "$e2e_work/bin/meru"
 
 # Runs a command line in the pane, in the data directory, with a clean pinned environment;
 # extra environment settings come first: e2e_start "RWC_PRINTER=x" "weekstat".
-e2e_start() {
-  local settings=$1 command=$2
-  t new-session -d -s e2e -x 80 -y 25 -c "$e2e_work/data" \
+e2e_start() { e2e_start_in "$e2e_work/data" "$@"; }
+# The same in another directory; a pane already running is ended first.
+e2e_start_in() {
+  local directory=$1 settings=$2 command=$3
+  # A fresh server each time: a server that is still shutting down refuses new sessions.
+  t kill-server 2>/dev/null
+  e2e_sessions=$((e2e_sessions + 1))
+  e2e_socket="rwc-e2e-$$-$e2e_sessions"
+  t new-session -d -s e2e -x 80 -y 25 -c "$directory" \
     "env -i PATH=$e2e_work/bin:/usr/bin:/bin HOME=$e2e_work TERM=tmux-256color LANG=C.UTF-8 $settings sh -c '$command; echo EXIT=\$?; sleep 60'"
   t set-option -t e2e status off >/dev/null
 }
