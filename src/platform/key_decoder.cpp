@@ -224,6 +224,7 @@ std::optional<double> KeyDecoder::Deadline() const {
 }
 
 void KeyDecoder::Clear() {
+  refused_ = 0;
   pending_.clear();
   keys_.clear();
 }
@@ -234,6 +235,7 @@ void KeyDecoder::Decode(bool timed_out) {
     const Result result = ParseOne(std::string_view(pending_).substr(start), timed_out);
     if (result.parse == Parse::kIncomplete) break;
     if (result.parse == Parse::kKey) keys_.push_back(result.key);
+    if (result.parse == Parse::kRefused) ++refused_;
     start += result.length;
   }
   pending_.erase(0, start);
@@ -274,7 +276,7 @@ KeyDecoder::Result KeyDecoder::ParseText(std::string_view bytes, bool timed_out)
     length = expected;
   }
   const auto code = cp437::FromUnicode(ch);
-  if (!code) return {Parse::kSwallow, length};
+  if (!code) return {Parse::kRefused, length};
   return {Parse::kKey, length, Plain(*code)};
 }
 

@@ -29,9 +29,16 @@ class KeyDecoder {
   std::optional<double> Deadline() const;
   // Forgets everything not yet delivered.
   void Clear();
+  // How many typed characters had no code-page-437 form since the last call. They never arrive
+  // as keys; the device beeps for them, so that the user knows they were refused.
+  int TakeRefused() {
+    const int refused = refused_;
+    refused_ = 0;
+    return refused;
+  }
 
  private:
-  enum class Parse { kKey, kSwallow, kIncomplete };
+  enum class Parse { kKey, kSwallow, kRefused, kIncomplete };
   struct Result {
     Parse parse;
     size_t length = 0;
@@ -47,6 +54,7 @@ class KeyDecoder {
   std::string pending_;
   double last_byte_ = 0;
   std::deque<Key> keys_;
+  int refused_ = 0;
 };
 
 // The Linux console sends the same bytes for Right and Ctrl+Right; its keyboard driver reports the

@@ -219,3 +219,24 @@ TEST(KeyDecoder, LinuxConsoleModifiers) {
 
 }  // namespace
 }  // namespace rwc::platform
+
+namespace rwc::platform {
+namespace {
+
+// A character without a CP437 form is counted, so that the device can beep for it; one that has a
+// form, and bytes that are no character at all, are not.
+TEST(KeyDecoder, CountsTypedCharactersThatHaveNoCodePage437Form) {
+  KeyDecoder decoder;
+  decoder.Feed(
+      "\xe2\x82\xac"
+      "a\xc3\xa9\xff\xf0\x9f\x98\x80",
+      0);
+  std::vector<Key> got;
+  while (auto key = decoder.Next(1.0)) got.push_back(*key);
+  EXPECT_EQ(got, (std::vector<Key>{Plain('a'), Plain(130)}));
+  EXPECT_EQ(decoder.TakeRefused(), 2);  // the euro sign and the emoji
+  EXPECT_EQ(decoder.TakeRefused(), 0);
+}
+
+}  // namespace
+}  // namespace rwc::platform
