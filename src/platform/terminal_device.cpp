@@ -424,6 +424,11 @@ void TerminalDevice::Resize() {
 }
 
 void TerminalDevice::TakeBack() {
+  if (::isendwin() == TRUE) {
+    // Curses comes back on its first update; later it must not think itself gone.
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+  }
   ::reset_prog_mode();
   Put(Capability("smcup"));
   if (glyphs_ == terminal::GlyphSet::kLineDrawing) Put(Capability("enacs"));
