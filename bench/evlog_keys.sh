@@ -4,7 +4,7 @@
 # usage: bench/evlog_keys.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
+build=$(cd "${1:-$here/../build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/rwc_make_demo" "$work/data" >/dev/null

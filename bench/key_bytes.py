@@ -44,7 +44,10 @@ def main():
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.execvpe(program, [program], env)
+        try:
+            os.execvpe(program, [program], env)
+        finally:
+            os._exit(127)
     drain(fd)
     for key in setup:
         os.write(fd, key)
@@ -53,7 +56,9 @@ def main():
         os.write(fd, key)
         print(f"{key.hex()}\t{len(drain(fd))}")
     os.kill(pid, 9)
-    os.waitpid(pid, 0)
+    _, status = os.waitpid(pid, 0)
+    if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 127:
+        sys.exit(f"key_bytes.py: cannot run {program}")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import json
 import os
 import pty
 import select
+import signal
 import struct
 import sys
 import tempfile
@@ -41,6 +42,25 @@ def read_until_quiet(fd, deadline_quiet=QUIET, limit=10.0):
     return bytes(data), last
 
 
+def wait_or_end(pid, patience=2.0):
+    """The exit status of pid; a program that did not take "q" for its end is terminated. The
+    signal goes to the program under GNU time, so that time still reports its peak."""
+    deadline = time.monotonic() + patience
+    while time.monotonic() < deadline:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return status
+        time.sleep(0.05)
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as children:
+            programs = [int(child) for child in children.read().split()]
+    except OSError:
+        programs = []
+    for program in programs or [pid]:
+        os.kill(program, signal.SIGTERM)
+    return os.waitpid(pid, 0)[1]
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit("usage: pty_measure.py REPAINT_KEY_HEX PROGRAM [ARGS...]")
@@ -62,7 +82,7 @@ def main():
     repaint, _ = read_until_quiet(fd, limit=QUIET * 3)
     os.write(fd, b"q")
     read_until_quiet(fd, limit=2.0)
-    _, status = os.waitpid(pid, 0)
+    status = wait_or_end(pid)
     os.close(fd)
     with open(memory_file.name) as report:
         peak_kb = int(report.read().split()[-1])

@@ -158,9 +158,10 @@ void Put(const std::string& capability) {
 }
 
 void BuildRestore(const std::string& reset_cursor_style) {
-  std::string bytes = Expand(Capability("sgr0")) + MoveTo(LINES - 1, 0) +
-                      Expand(Capability("rmkx")) + Expand(reset_cursor_style) +
-                      Expand(Capability("cnorm")) + Expand(Capability("rmcup"));
+  std::string bytes = Expand(Capability("sgr0")) + Expand(Capability("rmacs")) +
+                      MoveTo(LINES - 1, 0) + Expand(Capability("rmkx")) +
+                      Expand(reset_cursor_style) + Expand(Capability("cnorm")) +
+                      Expand(Capability("rmcup"));
   if (bytes.size() > sizeof g_restore) bytes.resize(sizeof g_restore);
   // Keep a signal from seeing the buffer half written.
   sigset_t all;
@@ -174,6 +175,30 @@ void BuildRestore(const std::string& reset_cursor_style) {
 
 void RestoreAtExit() {
   if (g_device != nullptr) g_device->Release(false);
+}
+
+bool Flag(const char* name) {
+  return ::tigetflag(name) > 0;
+}
+
+// The strings of one colour capability for colours 0 to count - 1 in curses order. Terminals
+// with only the older capability take the PC's order there.
+std::vector<std::string> ColourStrings(const char* ansi, const char* older, int count) {
+  std::vector<std::string> strings;
+  const std::string ansi_capability = Capability(ansi);
+  const std::string older_capability = Capability(older);
+  if (count == 0 || (ansi_capability.empty() && older_capability.empty())) return strings;
+  for (int colour = 0; colour < count; ++colour) {
+    const char* expanded = nullptr;
+    if (!ansi_capability.empty()) {
+      expanded = ::tiparm(ansi_capability.c_str(), colour);
+    } else {
+      const int pc = terminal::CursesColour(colour & 7) + (colour & 8);
+      expanded = ::tiparm(older_capability.c_str(), pc);
+    }
+    strings.push_back(expanded != nullptr ? Expand(expanded) : "");
+  }
+  return strings;
 }
 
 bool LocaleIsUtf8() {
@@ -239,12 +264,16 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   // Curses would cut an update short when a key is waiting; the screen must always be complete.
   ::typeahead(-1);
   ::leaveok(stdscr, TRUE);
-  ::curs_set(0);
-  cursor_shape_ = 0;
   if (::has_colors()) {
     ::start_color();
     colours_ = COLORS >= 16 ? 16 : 8;
   }
+  ::curs_set(0);
+  cursor_shape_ = 0;
+  // Curses keeps what it has to say in a buffer of its own until an update; from here on the
+  // screen is drawn without it, so let it speak now.
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
 
   // Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys here, not flow control; Enter stays 13. Ctrl+C and
   // Ctrl+Z keep their signals.
@@ -261,6 +290,10 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
     glyphs_ =
         Capability("acsc").empty() ? terminal::GlyphSet::kAscii : terminal::GlyphSet::kLineDrawing;
   }
+  hide_cursor_ = Expand(Capability("civis"));
+  show_cursor_ = Expand(Capability("cnorm"));
+  show_tall_cursor_ = Expand(Capability("cvvis"));
+  if (show_tall_cursor_.empty()) show_tall_cursor_ = show_cursor_;
   const std::string style = Capability("Ss");
   if (!style.empty()) {
     set_cursor_style_ = style;
@@ -269,7 +302,8 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   int keyboard_type = 0;
   linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
   too_small_ = LINES < kRows || COLS < kColumns;
-
+  SetUpPainter();
+  if (glyphs_ == terminal::GlyphSet::kLineDrawing) Put(Capability("enacs"));
   Put(Capability("smkx"));
   BuildRestore(reset_cursor_style_);
   g_device = this;
@@ -295,6 +329,26 @@ double TerminalDevice::Now() {
   return std::chrono::duration_cast<Seconds>(Clock::now().time_since_epoch()).count();
 }
 
+void TerminalDevice::SetUpPainter() {
+  terminal::TerminalStrings strings;
+  strings.renditions.reset = Expand(Capability("sgr0"));
+  strings.renditions.bold = Expand(Capability("bold"));
+  strings.renditions.blink = Expand(Capability("blink"));
+  strings.renditions.reverse = Expand(Capability("rev"));
+  strings.renditions.foreground = ColourStrings("setaf", "setf", colours_);
+  strings.renditions.background = ColourStrings("setab", "setb", colours_);
+  strings.clear = Expand(Capability("clear"));
+  if (glyphs_ == terminal::GlyphSet::kLineDrawing) {
+    strings.enter_line_drawing = Expand(Capability("smacs"));
+    strings.exit_line_drawing = Expand(Capability("rmacs"));
+    strings.line_drawing_pairs = Capability("acsc");
+  }
+  strings.move = [](int row, int column) { return MoveTo(row - 1, column - 1); };
+  strings.reset_before_move = !Flag("msgr");
+  strings.bottom_right_scrolls = Flag("am") && !Flag("xenl") && LINES == kRows && COLS == kColumns;
+  painter_.emplace(std::move(strings), colours_, glyphs_);
+}
+
 void TerminalDevice::Present() {
   HandleSignals();
   if (state_ != State::kActive) return;
@@ -302,88 +356,44 @@ void TerminalDevice::Present() {
     ShowSizeMessage();
     return;
   }
-  DrawRuns();
-  PlaceCursor();
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
-  shown_ = console_;
-  shown_valid_ = true;
-}
-
-void TerminalDevice::DrawRuns() {
-  const auto runs = terminal::ChangedRuns(shown_valid_ ? &shown_ : nullptr, console_);
-  const bool wide = glyphs_ == terminal::GlyphSet::kUnicode;
-  for (const auto& run : runs) {
-    cchar_t wide_cells[kColumns];
-    chtype narrow_cells[kColumns + 1];
-    for (int i = 0; i < run.length; ++i) {
-      const Cell& cell = console_.At(run.row, run.column + i);
-      const terminal::CellLook look = terminal::LookFor(cell.attr, colours_);
-      attr_t attributes = A_NORMAL;
-      if (look.bold) attributes |= A_BOLD;
-      if (look.blink) attributes |= A_BLINK;
-      if (look.reverse) attributes |= A_REVERSE;
-      const int pair = PairFor(look.fg, look.bg);
-      const terminal::Glyph glyph = terminal::GlyphFor(look.blank ? ' ' : cell.ch, glyphs_);
-      if (wide) {
-        const wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), L'\0'};
-        ::setcchar(&wide_cells[i], text, attributes, static_cast<short>(pair), nullptr);
-      } else {
-        const chtype ch = glyph.line_drawing ? NCURSES_ACS(static_cast<unsigned char>(glyph.ch))
-                                             : static_cast<chtype>(glyph.ch);
-        narrow_cells[i] = ch | attributes | COLOR_PAIR(pair);
-      }
-    }
-    if (wide) {
-      mvwadd_wchnstr(stdscr, run.row - 1, run.column - 1, wide_cells, run.length);
-    } else {
-      narrow_cells[run.length] = 0;
-      mvwaddchnstr(stdscr, run.row - 1, run.column - 1, narrow_cells, run.length);
-    }
+  const Cursor& cursor = console_.cursor();
+  std::optional<std::pair<int, int>> at;
+  if (cursor.visible && Console::Inside(cursor.row, cursor.column)) {
+    at = std::pair(cursor.row, cursor.column);
   }
+  std::string before;
+  std::string after;
+  CursorChange(before, after);
+  const std::string bytes = before + painter_->Update(console_, at) + after;
+  WriteAll(bytes.data(), bytes.size());
 }
 
-int TerminalDevice::PairFor(int fg, int bg) {
-  if (colours_ == 0) return 0;
-  int& pair = pairs_[bg & 7][fg & 15];
-  if (pair == 0 && next_pair_ < COLOR_PAIRS) {
-    ::init_pair(static_cast<short>(next_pair_), static_cast<short>(fg), static_cast<short>(bg));
-    pair = next_pair_++;
-  }
-  return pair;
-}
-
-void TerminalDevice::PlaceCursor() {
+void TerminalDevice::CursorChange(std::string& before, std::string& after) {
   const Cursor& cursor = console_.cursor();
   const bool visible = cursor.visible && Console::Inside(cursor.row, cursor.column);
   // Scan lines from the top half of the cell make a tall cursor; the usual one is an underline.
   const bool tall = cursor.first_scan < 4;
   // DECSCUSR shapes: 3 a blinking underline, as the PC's cursor blinked; 1 a blinking block.
   const int shape = !visible ? 0 : (tall ? 1 : 3);
-  if (shape != cursor_shape_) {
-    if (!visible) {
-      ::curs_set(0);
-    } else if (!set_cursor_style_.empty()) {
-      ::curs_set(1);
-      Put(::tiparm(set_cursor_style_.c_str(), shape));
-    } else {
-      ::curs_set(tall ? 2 : 1);
-    }
-    cursor_shape_ = shape;
+  if (shape == cursor_shape_) return;
+  if (!visible) {
+    before = hide_cursor_;
+  } else if (!set_cursor_style_.empty()) {
+    after = show_cursor_ + Expand(::tiparm(set_cursor_style_.c_str(), shape));
+  } else {
+    after = tall ? show_tall_cursor_ : show_cursor_;
   }
-  ::leaveok(stdscr, visible ? FALSE : TRUE);
-  if (visible) ::wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  cursor_shape_ = shape;
 }
 
 void TerminalDevice::ShowSizeMessage() {
   if (size_message_shown_) return;
-  ::werase(stdscr);
-  ::wattrset(stdscr, A_NORMAL);
-  mvwaddstr(stdscr, 0, 0, terminal::SizeMessage(LINES, COLS).c_str());
-  ::curs_set(0);
+  const std::string bytes = Expand(Capability("sgr0")) + Expand(Capability("rmacs")) +
+                            Expand(Capability("clear")) + MoveTo(0, 0) +
+                            terminal::SizeMessage(LINES, COLS) + hide_cursor_;
+  WriteAll(bytes.data(), bytes.size());
   cursor_shape_ = 0;
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
+  painter_->Forget();
   size_message_shown_ = true;
 }
 
@@ -408,23 +418,38 @@ void TerminalDevice::Resize() {
   }
   too_small_ = LINES < kRows || COLS < kColumns;
   size_message_shown_ = false;
-  ::werase(stdscr);
-  ::clearok(curscr, TRUE);
-  shown_valid_ = false;
+  // Whether the bottom right cell may be written depends on the size.
+  SetUpPainter();
   BuildRestore(reset_cursor_style_);
 }
 
 void TerminalDevice::TakeBack() {
+  if (::isendwin() == TRUE) {
+    // Curses comes back on its first update; later it must not think itself gone.
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+  }
   ::reset_prog_mode();
   Put(Capability("smcup"));
+  if (glyphs_ == terminal::GlyphSet::kLineDrawing) Put(Capability("enacs"));
   Put(Capability("smkx"));
   cursor_shape_ = -1;
-  ::clearok(curscr, TRUE);
-  shown_valid_ = false;
+  painter_->Forget();
   g_active = 1;
 }
 
 void TerminalDevice::Restore() {
+  Put(Capability("sgr0"));
+  Put(Capability("rmacs"));
+  painter_->Forget();
+  // Curses leaves the cursor on the bottom line, moving there from where it believes the cursor
+  // to be; it has not drawn the screen, so put the cursor there and let curses know.
+  Put(MoveTo(LINES - 1, 0));
+  ::leaveok(stdscr, FALSE);
+  ::wmove(stdscr, LINES - 1, 0);
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+  ::leaveok(stdscr, TRUE);
   Put(Capability("rmkx"));
   Put(reset_cursor_style_);
   ::endwin();
@@ -443,6 +468,8 @@ void TerminalDevice::Release(bool handing_over) {
   // The next program's screen replaces this one: reset the modes, but leave the screen itself
   // (and the alternate screen) alone so that the shell never shows in between.
   Put(Capability("sgr0"));
+  Put(Capability("rmacs"));
+  painter_->Forget();
   Put(Capability("rmkx"));
   Put(reset_cursor_style_);
   Put(Capability("cnorm"));
@@ -454,16 +481,7 @@ void TerminalDevice::Release(bool handing_over) {
 
 void TerminalDevice::Reclaim() {
   if (state_ == State::kActive) return;
-  if (state_ == State::kHandedOver) {
-    TakeBack();
-  } else {
-    // After endwin(), the next update enters the program's modes again.
-    Put(Capability("smkx"));
-    cursor_shape_ = -1;
-    ::clearok(curscr, TRUE);
-    shown_valid_ = false;
-    g_active = 1;
-  }
+  TakeBack();
   state_ = State::kActive;
   Present();
 }

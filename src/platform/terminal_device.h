@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,9 +60,10 @@ class TerminalDevice : public Device {
   void HandleSignals();
   void Resize();
   void ShowSizeMessage();
-  void DrawRuns();
-  void PlaceCursor();
-  int PairFor(int fg, int bg);
+  // The bytes that give the terminal's cursor the console's shape and visibility, before (when
+  // it is being hidden) and after (when shown) the cells are drawn.
+  void CursorChange(std::string& before, std::string& after);
+  void SetUpPainter();
   // Sleeps until a byte arrives, a signal wants attention, or until (a Now() time) passes;
   // until < 0 means no limit. Reads what arrived into the decoder.
   void WaitForInput(double until);
@@ -69,19 +71,19 @@ class TerminalDevice : public Device {
   std::optional<Key> NextKey();
 
   Console& console_;
-  Console shown_;
-  bool shown_valid_ = false;
+  std::optional<terminal::Painter> painter_;
   KeyDecoder decoder_;
   State state_ = State::kActive;
   terminal::GlyphSet glyphs_ = terminal::GlyphSet::kUnicode;
   int colours_ = 0;
-  int pairs_[8][16] = {};
-  int next_pair_ = 1;
   bool too_small_ = false;
   bool size_message_shown_ = false;
   // What the terminal's cursor was last set to: -1 unknown, 0 hidden, else the DECSCUSR shape.
   int cursor_shape_ = -1;
   bool linux_console_ = false;
+  std::string hide_cursor_;
+  std::string show_cursor_;
+  std::string show_tall_cursor_;
   std::string set_cursor_style_;
   std::string reset_cursor_style_;
   void* screen_ = nullptr;

@@ -1,16 +1,17 @@
-// Cell diffing, colour and glyph choice for the terminal device.
+// Colour and glyph choice for the terminal device, and the painter that sends only what changed.
 #include "platform/terminal_render.h"
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.h"
 
 namespace rwc::platform::terminal {
 namespace {
 
-// Repositioning the cursor takes about as many bytes as this many cells written again.
-constexpr int kMergeGap = 4;
+// An unchanged gap longer than this always costs more to write over than a cursor movement.
+constexpr int kLongestGap = 8;
 
 // Plain-ASCII stand-ins, one character per code-page-437 byte: the control glyphs 0-31, then
 // 128-255. Lines become - | + and = , shades and blocks #.
@@ -108,6 +109,45 @@ char LineDrawingLetter(uint8_t cp437) {
   }
 }
 
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+bool SameRendition(const CellLook& a, const CellLook& b) {
+  return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink &&
+         a.reverse == b.reverse;
+}
+
+bool ResetNeeded(const std::optional<CellLook>& from, const CellLook& to) {
+  return !from || (from->bold && !to.bold) || (from->blink && !to.blink) ||
+         (from->reverse && !to.reverse);
+}
+
+// The rendition right after a reset: no attributes, the terminal's own colours (no colour number).
+CellLook AfterReset(int colours) {
+  CellLook look;
+  if (colours > 0) look.fg = look.bg = -1;
+  return look;
+}
+
+bool IsBlank(const Glyph& glyph) {
+  return !glyph.line_drawing && glyph.ch == U' ';
+}
+
 char AsciiFor(uint8_t cp437) {
   if (cp437 < 32) return kAsciiLow[cp437];
   if (cp437 == 127) return '^';
@@ -116,25 +156,6 @@ char AsciiFor(uint8_t cp437) {
 }
 
 }  // namespace
-
-std::vector<Run> ChangedRuns(const Console* shown, const Console& next) {
-  std::vector<Run> runs;
-  for (int row = 1; row <= kRows; ++row) {
-    int start = 0;
-    int last = 0;
-    for (int column = 1; column <= kColumns; ++column) {
-      if (shown != nullptr && shown->At(row, column) == next.At(row, column)) continue;
-      if (start != 0 && column - last > kMergeGap + 1) {
-        runs.push_back({row, start, last - start + 1});
-        start = 0;
-      }
-      if (start == 0) start = column;
-      last = column;
-    }
-    if (start != 0) runs.push_back({row, start, last - start + 1});
-  }
-  return runs;
-}
 
 Glyph GlyphFor(uint8_t cp437, GlyphSet set) {
   switch (set) {
@@ -185,6 +206,213 @@ CellLook LookFor(Attr attr, int colours) {
     look.bold = bright;
   }
   return look;
+}
+
+bool LooksSame(const TermCell& shown, const TermCell& next, bool under_cursor) {
+  if (shown.glyph == next.glyph && SameRendition(shown.look, next.look)) return true;
+  if (under_cursor || !IsBlank(shown.glyph) || !IsBlank(next.glyph)) return false;
+  const CellLook& a = shown.look;
+  const CellLook& b = next.look;
+  if (a.reverse != b.reverse || a.blink != b.blink) return false;
+  return a.reverse ? a.fg == b.fg && a.bold == b.bold : a.bg == b.bg;
+}
+
+std::string RenditionChange(const std::optional<CellLook>& from, const CellLook& to,
+                            const Renditions& renditions) {
+  const bool reset = ResetNeeded(from, to);
+  const CellLook base = reset ? AfterReset(renditions.foreground.empty() ? 0 : 1) : *from;
+  std::string out;
+  if (reset) out += renditions.reset;
+  if (to.bold && !base.bold) out += renditions.bold;
+  if (to.blink && !base.blink) out += renditions.blink;
+  if (to.reverse && !base.reverse) out += renditions.reverse;
+  const auto colour = [](const std::vector<std::string>& strings, int number) -> std::string {
+    return number >= 0 && static_cast<size_t>(number) < strings.size()
+               ? strings[static_cast<size_t>(number)]
+               : std::string();
+  };
+  if (to.fg != base.fg) out += colour(renditions.foreground, to.fg);
+  if (to.bg != base.bg) out += colour(renditions.background, to.bg);
+  return MergeRenditionSequences(out);
+}
+
+std::string MergeRenditionSequences(std::string_view bytes) {
+  std::string out;
+  std::vector<std::string_view> pending;
+  const auto flush = [&] {
+    if (pending.size() == 1) {
+      out += "\x1b[";
+      out += pending.front();
+      out += 'm';
+    } else if (!pending.empty()) {
+      out += "\x1b[";
+      for (size_t i = 0; i < pending.size(); ++i) {
+        if (i > 0) out += ';';
+        // An empty list means 0; beside others it must say so.
+        out += pending[i].empty() ? std::string_view("0") : pending[i];
+      }
+      out += 'm';
+    }
+    pending.clear();
+  };
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+        ++end;
+      if (end < bytes.size() && bytes[end] == 'm') {
+        pending.push_back(bytes.substr(i + 2, end - i - 2));
+        i = end + 1;
+        continue;
+      }
+    }
+    flush();
+    out += bytes[i++];
+  }
+  flush();
+  return out;
+}
+
+Painter::Painter(TerminalStrings strings, int colours, GlyphSet glyphs)
+    : strings_(std::move(strings)), colours_(colours), glyphs_(glyphs) {
+  for (size_t i = 0; i + 1 < strings_.line_drawing_pairs.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(strings_.line_drawing_pairs[i]);
+    if (letter < line_drawing_map_.size())
+      line_drawing_map_[letter] = strings_.line_drawing_pairs[i + 1];
+  }
+  Forget();
+}
+
+void Painter::Forget() {
+  shown_valid_ = false;
+  ForgetRendition();
+  state_.row = state_.column = 0;
+}
+
+void Painter::ForgetRendition() {
+  state_.rendition.reset();
+  state_.line_drawing = glyphs_ == GlyphSet::kLineDrawing ? std::nullopt : std::optional(false);
+}
+
+TermCell Painter::Appearance(const Cell& cell) const {
+  const CellLook look = LookFor(cell.attr, colours_);
+  Glyph glyph = GlyphFor(look.blank ? ' ' : cell.ch, glyphs_);
+  if (glyph.line_drawing && line_drawing_map_[glyph.ch & 0x7F] == 0) {
+    glyph = GlyphFor(look.blank ? ' ' : cell.ch, GlyphSet::kAscii);
+  }
+  return {glyph, look};
+}
+
+void Painter::NoteReset() {
+  if (glyphs_ != GlyphSet::kLineDrawing) return;
+  const bool ends_set =
+      !strings_.exit_line_drawing.empty() &&
+      strings_.renditions.reset.find(strings_.exit_line_drawing) != std::string::npos;
+  if (ends_set) {
+    state_.line_drawing = false;
+  } else if (state_.line_drawing == true) {
+    state_.line_drawing.reset();
+  }
+}
+
+TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor) {
+  CellLook look = cell.look;
+  // A blank shows its background only: the foreground and bold that are current will do, unless
+  // the foreground is the terminal's own, which the next glyph would then have to replace.
+  if (IsBlank(cell.glyph) && !under_cursor && !look.reverse && state_.rendition &&
+      !state_.rendition->reverse && state_.rendition->fg >= 0) {
+    CellLook kept = *state_.rendition;
+    kept.bg = look.bg;
+    kept.blink = look.blink;
+    kept.blank = look.blank;
+    look = kept;
+  }
+  if (!state_.rendition || !SameRendition(*state_.rendition, look)) {
+    const bool reset = ResetNeeded(state_.rendition, look);
+    out += RenditionChange(state_.rendition, look, strings_.renditions);
+    if (reset) NoteReset();
+    state_.rendition = look;
+  }
+  if (cell.glyph.line_drawing) {
+    if (state_.line_drawing != true) out += strings_.enter_line_drawing;
+    state_.line_drawing = true;
+    out += line_drawing_map_[cell.glyph.ch & 0x7F];
+  } else {
+    if (state_.line_drawing != false) out += strings_.exit_line_drawing;
+    state_.line_drawing = false;
+    AppendUtf8(out, cell.glyph.ch);
+  }
+  // After the last column the cursor waits to wrap, or has wrapped, depending on the terminal.
+  state_.column = state_.column >= kColumns ? 0 : state_.column + 1;
+  if (state_.column == 0) state_.row = 0;
+  return {cell.glyph, look};
+}
+
+void Painter::MoveTo(std::string& out, int row, int column) {
+  if (strings_.reset_before_move && state_.rendition &&
+      (state_.rendition->bold || state_.rendition->blink || state_.rendition->reverse)) {
+    out += strings_.renditions.reset;
+    NoteReset();
+    state_.rendition = AfterReset(colours_);
+  }
+  out += strings_.move(row, column);
+  state_.row = row;
+  state_.column = column;
+}
+
+std::string Painter::Update(const Console& next, std::optional<std::pair<int, int>> cursor) {
+  std::string out;
+  if (!shown_valid_) {
+    out += strings_.renditions.reset;
+    NoteReset();
+    state_.rendition = AfterReset(colours_);
+    out += strings_.clear;
+    state_.row = state_.column = strings_.clear.empty() ? 0 : 1;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const size_t index = static_cast<size_t>((row - 1) * kColumns + (column - 1));
+      const TermCell wanted = Appearance(next.At(row, column));
+      const bool under_cursor = cursor && cursor->first == row && cursor->second == column;
+      if (shown_valid_ && LooksSame(shown_[index], wanted, under_cursor)) continue;
+      if (strings_.bottom_right_scrolls && row == kRows && column == kColumns) continue;
+      if (state_.row != row || state_.column != column) {
+        const State before = state_;
+        std::string moved;
+        MoveTo(moved, row, column);
+        const State after_move = state_;
+        state_ = before;
+        // Writing the unchanged cells in between again may be cheaper than moving over them.
+        const int gap = column - state_.column;
+        if (state_.row == row && gap > 0 && gap <= kLongestGap) {
+          std::string written;
+          std::array<TermCell, kLongestGap> rewritten;
+          for (int i = 0; i < gap; ++i) {
+            rewritten[static_cast<size_t>(i)] =
+                Emit(written, shown_[index - static_cast<size_t>(gap - i)], false);
+          }
+          if (written.size() <= moved.size()) {
+            out += written;
+            for (int i = 0; i < gap; ++i)
+              shown_[index - static_cast<size_t>(gap - i)] = rewritten[static_cast<size_t>(i)];
+          } else {
+            out += moved;
+            state_ = after_move;
+          }
+        } else {
+          out += moved;
+          state_ = after_move;
+        }
+      }
+      shown_[index] = Emit(out, wanted, under_cursor);
+    }
+  }
+  if (cursor && (state_.row != cursor->first || state_.column != cursor->second)) {
+    MoveTo(out, cursor->first, cursor->second);
+  }
+  shown_valid_ = true;
+  return out;
 }
 
 std::string SizeMessage(int rows, int columns) {

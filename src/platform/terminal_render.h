@@ -1,27 +1,19 @@
-// The pure half of the terminal device: which cells changed, how a PC colour and a code-page-437
-// glyph look on the terminal at hand, and what a too-small terminal is told.
+// The pure half of the terminal device: how a PC colour and a code-page-437 glyph look on the
+// terminal at hand, the bytes that bring the terminal from one screen to the next, and what a
+// too-small terminal is told.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 
 namespace rwc::platform::terminal {
-
-// Cells of one row, from column for length cells (positions as in Console: from 1).
-struct Run {
-  int row = 1;
-  int column = 1;
-  int length = 0;
-  friend bool operator==(const Run&, const Run&) = default;
-};
-
-// The runs of cells in which next differs from shown, row by row; every cell when nothing is
-// shown yet. Unchanged gaps of a few cells are taken into a run: moving the cursor over them costs
-// more than writing them again.
-std::vector<Run> ChangedRuns(const Console* shown, const Console& next);
 
 enum class GlyphSet {
   kUnicode,      // a UTF-8 locale: every glyph as its Unicode character
@@ -55,6 +47,91 @@ struct CellLook {
 
 // How a PC attribute looks on a terminal with colours colours (0: none at all).
 CellLook LookFor(Attr attr, int colours);
+
+// What one cell of the terminal shows.
+struct TermCell {
+  Glyph glyph;
+  CellLook look;
+};
+
+// Whether a cell showing shown looks the same as one showing next. A blank shows nothing of its
+// foreground, so blanks that differ only there (or in bold) look alike; reversed, the foreground
+// is what shows. The cell under the cursor counts whole: some terminals draw the cursor in the
+// cell's foreground colour.
+bool LooksSame(const TermCell& shown, const TermCell& next, bool under_cursor);
+
+// The terminal's own strings for renditions, ready to send.
+struct Renditions {
+  std::string reset;  // also ends the line-drawing set on some terminals
+  std::string bold, blink, reverse;
+  // By curses colour number; empty on a terminal without colours.
+  std::vector<std::string> foreground, background;
+};
+
+// The bytes that change the terminal's rendition from from (nullopt: not known) to to. Attributes
+// cannot be switched off one by one, so losing one resets the lot. Select Graphic Rendition
+// sequences that follow each other are sent as one.
+std::string RenditionChange(const std::optional<CellLook>& from, const CellLook& to,
+                            const Renditions& renditions);
+
+// "ESC [ a m ESC [ b m" as "ESC [ a ; b m": a terminal applies the parameters in turn either way.
+std::string MergeRenditionSequences(std::string_view bytes);
+
+// What the painter needs of the terminal, every string ready to send.
+struct TerminalStrings {
+  Renditions renditions;
+  std::string clear;
+  std::string enter_line_drawing, exit_line_drawing;
+  // The terminal's character for each VT100 line-drawing letter it has (terminfo's acsc pairs).
+  std::string line_drawing_pairs;
+  // Cursor addressing, rows and columns from 1.
+  std::function<std::string(int row, int column)> move;
+  // The terminal may not move the cursor with an attribute on: reset first.
+  bool reset_before_move = false;
+  // Writing the terminal's bottom right cell scrolls the screen: it stays unwritten.
+  bool bottom_right_scrolls = false;
+};
+
+// Keeps what the terminal shows and works out the bytes for the next screen: only cells that look
+// different are sent, a short unchanged gap is written over when that is cheaper than moving, a
+// blank takes whatever foreground is current, and no rendition is sent twice.
+class Painter {
+ public:
+  Painter(TerminalStrings strings, int colours, GlyphSet glyphs);
+
+  // The bytes that turn the terminal into next, the cursor left at cursor (when it is shown);
+  // nothing when it shows next already.
+  std::string Update(const Console& next, std::optional<std::pair<int, int>> cursor);
+  // The terminal's screen, rendition and cursor are no longer known (resized, resumed, or written
+  // by others): the next update clears the screen and writes it whole.
+  void Forget();
+  // The rendition alone is no longer known.
+  void ForgetRendition();
+
+ private:
+  struct State {
+    std::optional<CellLook> rendition;
+    std::optional<bool> line_drawing;  // whether the line-drawing set is selected
+    int row = 0;                       // where the cursor is; 0: not known
+    int column = 0;
+  };
+
+  TermCell Appearance(const Cell& cell) const;
+  // After the rendition was reset: the reset may have ended the line-drawing set.
+  void NoteReset();
+  // Appends cell to out at the cursor and keeps track of the rendition, the character set and
+  // the cursor; returns what the terminal then shows there.
+  TermCell Emit(std::string& out, const TermCell& cell, bool under_cursor);
+  void MoveTo(std::string& out, int row, int column);
+
+  TerminalStrings strings_;
+  int colours_;
+  GlyphSet glyphs_;
+  std::array<TermCell, kRows * kColumns> shown_{};
+  bool shown_valid_ = false;
+  std::array<char, 128> line_drawing_map_{};
+  State state_;
+};
 
 // What a terminal smaller than the screen shows instead of it.
 std::string SizeMessage(int rows, int columns);

@@ -36,6 +36,48 @@ start() {
 }
 
 row() { t capture-pane -t e2e -p | sed -n "${1}p"; }
+
+# The colours and boldness in force where text starts on row $1, as "fg bg bold" in SGR numbers
+# (empty for the terminal's own colour). The capture sends only changes, carried from line to line.
+look() {
+  t capture-pane -t e2e -p -e | awk -v row="$1" -v text="$2" '
+    BEGIN { bold = 0 }
+    function apply(params,   n, p, i) {
+      n = split(params, p, ";")
+      if (n == 0) { n = 1; p[1] = "" }
+      for (i = 1; i <= n; i++) {
+        if (p[i] == "" || p[i] == 0) { fg = ""; bg = ""; bold = 0 }
+        else if (p[i] == 1) bold = 1
+        else if (p[i] == 22) bold = 0
+        else if (p[i] == 38 || p[i] == 48) { v = p[i] ";" p[i + 1] ";" p[i + 2]; i += 2
+          if (v ~ /^38/) fg = v; else bg = v }
+        else if (p[i] == 39) fg = ""
+        else if (p[i] == 49) bg = ""
+        else if ((p[i] >= 30 && p[i] <= 37) || (p[i] >= 90 && p[i] <= 97)) fg = p[i]
+        else if ((p[i] >= 40 && p[i] <= 47) || (p[i] >= 100 && p[i] <= 107)) bg = p[i]
+      }
+    }
+    {
+      line = $0
+      for (;;) {
+        e = index(line, "\033[")
+        segment = e ? substr(line, 1, e - 1) : line
+        if (NR == row && index(segment, text)) { print fg " " bg " " bold; exit }
+        if (!e) break
+        line = substr(line, e + 2)
+        if (match(line, /^[0-9;]*m/)) {
+          apply(substr(line, 1, RLENGTH - 1))
+          line = substr(line, RLENGTH + 1)
+        }
+      }
+    }'
+}
+
+expect_look() {
+  local actual
+  actual=$(look "$1" "$2")
+  [ "$actual" = "$3" ] || fail "$4: \"$2\" on row $1 is \"$actual\" (fg bg bold), not \"$3\""
+}
 screen_text() { t capture-pane -t e2e -p; }
 
 # Waits up to three seconds for row $1 to match the extended regular expression $2.
@@ -78,9 +120,9 @@ wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options"
 wait_row 4 "╔═+╗"
 wait_row 8 "│ Colour 10 on 1 +│ █+░+ │"
 wait_row 25 "q-Quit   ◄─┘ Echo"
-# Row 2 is white on blue, the key bar black on white; the shadow row 21 black on black.
-t capture-pane -t e2e -p -e | sed -n 2p | grep -q $'\e\\[37m\e\\[44m' || fail "row 2 is not white on blue"
-t capture-pane -t e2e -p -e | sed -n 25p | grep -q $'\e\\[30m\e\\[47m' || fail "key bar is not black on white"
+expect_look 2 "Ready" "97 44 0" "bright white on blue"
+expect_look 25 "q-Quit" "30 47 0" "the key bar black on white"
+expect_look 8 "Colour 10" "92 44 0" "light green on blue"
 
 expect_key "77/1" Right
 expect_key "116/1" C-Right
@@ -220,8 +262,8 @@ TERM_PINNED=screen LANG_PINNED=C start 80 25 "$probe_in_shell"
 wait_row 4 "lqqqq+k" "line-drawing frame"
 wait_row 8 "x Colour 10 on 1 +x 0+a+ x" "line-drawing blocks"
 # Eight colours: light green is green in bold.
-t capture-pane -t e2e -p -e | sed -n 8p | grep -q $'\e\\[1m\e\\[32mColour 10' ||
-  fail "bright colour not shown as bold with eight colours"
+expect_look 8 "Colour 10" "32 44 1" "eight colours: light green as bold green"
+expect_look 25 "q-Quit" "30 47 0" "eight colours: the key bar black on white"
 t send-keys -t e2e q
 wait_screen "^EXIT=0$"
 

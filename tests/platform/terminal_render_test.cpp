@@ -1,4 +1,4 @@
-// The pure half of the terminal device: cell diffing, colours and glyph fallbacks.
+// The pure half of the terminal device: colours, glyph fallbacks and the bytes the painter sends.
 #include "platform/terminal_render.h"
 
 #include <gtest/gtest.h>
@@ -6,26 +6,187 @@
 namespace rwc::platform::terminal {
 namespace {
 
-TEST(ChangedRuns, FirstFrameIsEveryCellAndAnUnchangedFrameIsNothing) {
-  Console console;
-  const auto first = ChangedRuns(nullptr, console);
-  ASSERT_EQ(first.size(), static_cast<size_t>(kRows));
-  for (int row = 1; row <= kRows; ++row) {
-    EXPECT_EQ(first[row - 1], (terminal::Run{row, 1, kColumns}));
+// Strings as xterm's terminfo entry has them.
+Renditions XtermRenditions(int colours) {
+  Renditions r;
+  r.reset = "\x1b(B\x1b[m";
+  r.bold = "\x1b[1m";
+  r.blink = "\x1b[5m";
+  r.reverse = "\x1b[7m";
+  for (int colour = 0; colour < colours; ++colour) {
+    const std::string n = std::to_string(colour % 8);
+    r.foreground.push_back(colour < 8 ? "\x1b[3" + n + "m" : "\x1b[9" + n + "m");
+    r.background.push_back(colour < 8 ? "\x1b[4" + n + "m" : "\x1b[10" + n + "m");
   }
-  const Console same = console;
-  EXPECT_TRUE(ChangedRuns(&same, console).empty());
+  return r;
 }
 
-TEST(ChangedRuns, OnlyChangedCellsNearbyOnesMerged) {
-  Console shown;
-  Console next = shown;
-  next.Write(3, 10, "a", {7, 0});
-  next.Write(3, 15, "b", {7, 0});     // four unchanged cells between: one run
-  next.Write(3, 30, "c", {7, 0});     // far away: a run of its own
-  next.Fill(25, 80, ' ', 1, {0, 7});  // a colour change alone counts
-  const std::vector<terminal::Run> expected = {{3, 10, 6}, {3, 30, 1}, {25, 80, 1}};
-  EXPECT_EQ(ChangedRuns(&shown, next), expected);
+TerminalStrings XtermStrings(int colours) {
+  TerminalStrings strings;
+  strings.renditions = XtermRenditions(colours);
+  strings.clear = "\x1b[H\x1b[2J";
+  strings.enter_line_drawing = "\x1b(0";
+  strings.exit_line_drawing = "\x1b(B";
+  strings.move = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  };
+  return strings;
+}
+
+std::string Blanks(int count) {
+  return std::string(static_cast<size_t>(count), ' ');
+}
+
+TEST(Painter, FirstFrameClearsAndWritesEveryCellAnUnchangedFrameNothing) {
+  Painter painter(XtermStrings(16), 16, GlyphSet::kUnicode);
+  const Console console;
+  std::string whole = "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[37;40m" + Blanks(80);
+  for (int row = 2; row <= kRows; ++row)
+    whole += "\x1b[" + std::to_string(row) + ";1H" + Blanks(80);
+  EXPECT_EQ(painter.Update(console, std::nullopt), whole);
+  EXPECT_EQ(painter.Update(console, std::nullopt), "");
+  painter.Forget();
+  EXPECT_EQ(painter.Update(console, std::nullopt), whole);
+
+  TerminalStrings scrolling = XtermStrings(16);
+  scrolling.bottom_right_scrolls = true;
+  Painter careful(std::move(scrolling), 16, GlyphSet::kUnicode);
+  EXPECT_EQ(careful.Update(console, std::nullopt), whole.substr(0, whole.size() - 1));
+}
+
+TEST(Painter, SendsOnlyWhatLooksDifferent) {
+  struct Case {
+    const char* what;
+    void (*change)(Console&);
+    std::optional<std::pair<int, int>> cursor;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a short gap is written over, a long one moved across",
+       [](Console& c) {
+         c.Write(3, 10, "a", {7, 1});
+         c.Write(3, 15, "b", {7, 1});
+         c.Write(3, 30, "c", {7, 1});
+       },
+       std::nullopt, "\x1b[3;10Ha    b\x1b[3;30Hc"},
+      {"a blank whose foreground alone changes",
+       [](Console& c) {
+         c.Fill(5, 1, ' ', 10, {14, 1});
+       },
+       std::nullopt, ""},
+      {"the foreground of a blank shows under the cursor",
+       [](Console& c) {
+         c.Fill(5, 1, ' ', 3, {14, 1});
+       },
+       std::pair(5, 2), "\x1b[5;2H\x1b[93m \x1b[5;2H"},
+      {"a blank's background shows; it keeps the foreground there is",
+       [](Console& c) {
+         c.Fill(5, 1, ' ', 4, {15, 2});
+       },
+       std::nullopt, "\x1b[5;1H\x1b[42m    "},
+      {"blinking is kept on blanks",
+       [](Console& c) {
+         c.Fill(5, 1, ' ', 2, {23, 1});
+       },
+       std::nullopt, "\x1b[5;1H\x1b[5m  "},
+      {"a blank between like glyphs changes no colour",
+       [](Console& c) {
+         c.Write(5, 1, "\x10 .", {15, 1});
+       },
+       std::nullopt, "\x1b[5;1H\x1b[97m\u25BA ."},
+      {"a glyph whose foreground alone changes",
+       [](Console& c) {
+         c.Write(5, 1, "ab", {15, 1});
+         c.Write(5, 3, "c", {15, 2});
+       },
+       std::nullopt, "\x1b[5;1H\x1b[97mab\x1b[42mc"},
+  };
+  for (const auto& c : cases) {
+    Painter painter(XtermStrings(16), 16, GlyphSet::kUnicode);
+    Console console;
+    console.Clear({7, 1});
+    painter.Update(console, std::nullopt);
+    c.change(console);
+    EXPECT_EQ(painter.Update(console, c.cursor), c.bytes) << c.what;
+    EXPECT_EQ(painter.Update(console, c.cursor), "") << c.what;
+  }
+}
+
+TEST(Painter, WithoutColoursABlankShowsItsReverseAndBold) {
+  Painter painter(XtermStrings(0), 0, GlyphSet::kUnicode);
+  Console console;
+  console.Clear({7, 1});
+  painter.Update(console, std::nullopt);
+  console.Fill(5, 1, ' ', 4, {7, 2});  // still reversed
+  EXPECT_EQ(painter.Update(console, std::nullopt), "");
+  console.Fill(5, 1, ' ', 4, {15, 2});
+  EXPECT_EQ(painter.Update(console, std::nullopt), "\x1b[5;1H\x1b[1m    ");
+  console.Fill(5, 1, ' ', 4, {7, 0});
+  EXPECT_EQ(painter.Update(console, std::nullopt), "\x1b[5;1H\x1b(B\x1b[m    ");
+}
+
+TEST(Painter, LineDrawingSetEnteredAndLeftAsNeeded) {
+  TerminalStrings strings = XtermStrings(8);
+  strings.line_drawing_pairs = "qqxx";  // no corners on this terminal
+  Painter painter(std::move(strings), 8, GlyphSet::kLineDrawing);
+  Console console;
+  painter.Update(console, std::nullopt);
+  console.Write(2, 1,
+                "\xcd\xb3\xc9"
+                "A",
+                {7, 0});
+  EXPECT_EQ(painter.Update(console, std::nullopt), "\x1b[2;1H\x1b(0qx\x1b(B+A");
+  // The reset ends the set on this terminal: no second exit is sent.
+  console.Write(3, 1, "\xc4", {15, 0});
+  console.Write(3, 2, "B", {7, 0});
+  EXPECT_EQ(painter.Update(console, std::nullopt), "\x1b[3;1H\x1b[1m\x1b(0q\x1b(B\x1b[0;37;40mB");
+}
+
+TEST(Painter, ResetsBeforeMovingWhereTheTerminalNeedsIt) {
+  TerminalStrings strings = XtermStrings(8);
+  strings.reset_before_move = true;
+  Painter painter(std::move(strings), 8, GlyphSet::kUnicode);
+  Console console;
+  painter.Update(console, std::nullopt);
+  console.Write(2, 1, "a", {15, 0});
+  console.Write(2, 20, "b", {7, 0});
+  EXPECT_EQ(painter.Update(console, std::nullopt),
+            "\x1b[2;1H\x1b[1ma\x1b(B\x1b[m\x1b[2;20H\x1b[37;40mb");
+}
+
+TEST(Renditions, ChangesOnlyWhatDiffersInOneSequence) {
+  struct Case {
+    std::optional<CellLook> from;
+    CellLook to;
+    std::string bytes;
+  };
+  const CellLook white_on_blue{.fg = 7, .bg = 4};
+  const Case cases[] = {
+      {std::nullopt, white_on_blue, "\x1b(B\x1b[0;37;44m"},
+      {white_on_blue, {.fg = 15, .bg = 4}, "\x1b[97m"},
+      {white_on_blue, {.fg = 0, .bg = 7}, "\x1b[30;47m"},
+      {white_on_blue, white_on_blue, ""},
+      {white_on_blue, {.fg = 3, .bg = 4, .bold = true, .blink = true}, "\x1b[1;5;33m"},
+      {CellLook{.fg = 3, .bg = 4, .bold = true}, {.fg = 3, .bg = 4}, "\x1b(B\x1b[0;33;44m"},
+      {CellLook{.fg = 3, .bg = 4, .blink = true},
+       {.fg = 3, .bg = 4, .bold = true},
+       "\x1b(B\x1b[0;1;33;44m"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RenditionChange(c.from, c.to, XtermRenditions(16)), c.bytes)
+        << "to fg " << c.to.fg << " bg " << c.to.bg;
+  }
+  // The Linux console ends its reset with a shift-in: nothing to merge across it.
+  Renditions console = XtermRenditions(8);
+  console.reset = "\x1b[m\x0f";
+  EXPECT_EQ(RenditionChange(std::nullopt, white_on_blue, console), "\x1b[m\x0f\x1b[37;44m");
+}
+
+TEST(Renditions, MergesOnlyAdjacentRenditionSequences) {
+  EXPECT_EQ(MergeRenditionSequences("\x1b[38;5;100m\x1b[48;5;2m"), "\x1b[38;5;100;48;5;2m");
+  EXPECT_EQ(MergeRenditionSequences("\x1b[?25l\x1b[1m\x1b[H\x1b[m"),
+            "\x1b[?25l\x1b[1m\x1b[H\x1b[m");
+  EXPECT_EQ(MergeRenditionSequences("\x1b[m\x1b[1mx\x1b[5m"), "\x1b[0;1mx\x1b[5m");
 }
 
 TEST(Colours, PcOrderMapsOntoCursesOrder) {
