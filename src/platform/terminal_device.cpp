@@ -592,6 +592,8 @@ void TerminalDevice::ReadInput() {
   const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
   if (count > 0) {
     decoder_.Feed(std::string_view(bytes, static_cast<size_t>(count)), Now());
+    // A typed character the PC's character set lacks never arrives: the bell says it was refused.
+    if (decoder_.TakeRefused() > 0) Bell();
     // Keys typed while the screen cannot be shown would act on a screen nobody sees.
     if (too_small_) decoder_.Clear();
     return;

@@ -166,6 +166,13 @@ t send-keys -t e2e n
 sleep 0.3
 t pipe-pane -t e2e
 [ -s "$work/repaint.log" ] && fail "a repaint without changes wrote $(wc -c <"$work/repaint.log") bytes"
+# A typed character the PC's character set lacks never arrives, and the bell says so.
+t pipe-pane -t e2e -O "cat > $work/refused.log"
+sleep 0.2
+t send-keys -t e2e "€"
+expect_key "97/0" a
+t pipe-pane -t e2e
+grep -q $'\a' "$work/refused.log" || fail "no bell for a character without a code-page-437 form"
 # The cursor: shown as the console says, where it says.
 expect_key "99/0" c
 [ "$(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')" = "1 1 29" ] ||
