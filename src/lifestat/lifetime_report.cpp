@@ -126,14 +126,15 @@ class TemplateOverwrite {
 };
 
 // A line built item by item, each from its column; it ends with its last item. An item that
-// spilled over the next one's column is followed by one blank, so that two figures never merge.
+// spilled into the next one's column is followed by one blank, so that two figures never merge;
+// one that ends just before that column leaves the next item in its place.
 class BuiltLine {
  public:
   BuiltLine& Put(int column, std::string_view item) {
     const size_t from = static_cast<size_t>(column - 1);
-    if (text_.size() < from) {
+    if (text_.size() <= from) {
       text_.resize(from, ' ');
-    } else if (!text_.empty()) {
+    } else {
       text_ += ' ';
     }
     text_ += item;

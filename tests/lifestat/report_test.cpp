@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/lifestat/session.h"
@@ -25,6 +26,36 @@ TEST(LifetimeReport, PageMatchesTheGoldenPage) {
   EXPECT_EQ(session.bench.printer.jobs(), 1);
   // Keys: 0 F2, 1 Enter, 2 the first digit in the dialog.
   EXPECT_EQ(session.TextAtKey(2, 6, 22, 18), "ENTER CURRENT DATE");
+}
+
+// A value too wide for its pattern pushes the next item along only when it runs into that
+// item's column; one that ends just before it leaves the next item where it belongs.
+TEST(LifetimeReport, SpilledValuesAndTheNextItemsColumn) {
+  struct Spill {
+    std::string_view name;
+    std::function<void(frame::ParticipantRecord&)> damage;
+    int line;
+    std::string expected;
+  };
+  const Spill cases[] = {
+      {"a year that ends at column 41", [](auto& r) { r.TopYears[1].Year = -32768; }, 22,
+       std::string(34, ' ') + "%-32768     0.0"},
+      {"an event distance that ends at column 50",
+       [](auto& r) { r.LongEvents[1].Distance = -123456.0; }, 31,
+       std::string(26, ' ') + "10-14-1990   %-123,456.0  3" + std::string(7, ' ') + " 5"},
+      {"a date that runs past the distance's column",
+       [](auto& r) { r.LongEvents[0].Month = -32768, r.LongEvents[0].Day = -32768; }, 30,
+       std::string(26, ' ') + "-32768--32768-1989     26.2   3   41"},
+  };
+  for (const Spill& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    frame::ParticipantRecord record = FixtureRunner();
+    c.damage(record);
+    Session session(record);
+    session.PrintReport().Press(kEsc);
+    session.Run();
+    EXPECT_EQ(session.bench.printer.lines().at(static_cast<size_t>(6 + c.line - 1)), c.expected);
+  }
 }
 
 TEST(LifetimeReport, TopMarginAndPageLength) {
