@@ -18,12 +18,19 @@ double Wide(float value) {
   return static_cast<double>(value);
 }
 
-// Storing as SINGLE. A damaged record can hold values whose products lie beyond the SINGLE
-// range; they become infinities, which the number formats show as such.
+// Storing as SINGLE, rounded to the nearest as the hardware does. A damaged record can hold
+// values whose products lie beyond the SINGLE range: up to half a unit above the largest SINGLE
+// they still round down to it, beyond that they become infinities, which the number formats show
+// as such.
 float Single(double value) {
-  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-    return value > 0 ? std::numeric_limits<float>::infinity()
-                     : -std::numeric_limits<float>::infinity();
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  // The largest SINGLE plus half of its last unit: a tie rounds to the even neighbour, infinity.
+  constexpr double kFirstInfinite = 0x1.ffffffp127;
+  const double magnitude = std::fabs(value);
+  if (magnitude > kLargest) {
+    const float rounded = magnitude < kFirstInfinite ? std::numeric_limits<float>::max()
+                                                     : std::numeric_limits<float>::infinity();
+    return value > 0 ? rounded : -rounded;
   }
   return static_cast<float>(value);
 }

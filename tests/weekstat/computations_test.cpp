@@ -52,6 +52,26 @@ TEST(DayFigures, TimesAndAveragesInEveryContext) {
   }
 }
 
+TEST(DayFigures, ADayTimeJustBeyondTheLargestSingleRoundsToIt) {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    DaySlot slot;
+    float minutes;
+  };
+  // The seconds add 2^100 or 2^104 minutes; half the last unit of the largest SINGLE is 2^103.
+  const Case cases[] = {
+      {"less than half a unit above", {1.0f, 0, kLargest, 0x1p100f * 60}, kLargest},
+      {"less than half a unit below zero", {1.0f, 0, -kLargest, -0x1p100f * 60}, -kLargest},
+      {"more than half a unit above", {1.0f, 0, kLargest, 0x1p104f * 60}, kInfinity},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.minutes, DayMinutes(c.slot));
+  }
+}
+
 TEST(SplitMinutes, HoursMinutesSecondsWithoutCarry) {
   struct Case {
     float minutes;
