@@ -166,6 +166,26 @@ TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
   EXPECT_TRUE(Contains(bench.Shown(16, 1), "250 miles at 8.123457 minutes per mile"));
 }
 
+TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
+  MeruBench bench;
+  ParticipantRecord r = Named('r', 'm', "Okafor", "Chidi");
+  r.WeekGoalDistance = 25.0f;
+  r.WeekGoalRate = 8.5f;
+  ChooseSecond(bench, r);
+  bench.Plain('4');
+  bench.device.Type("30");  // 25 shown: 30, not 2530
+  bench.Enter();
+  bench.device.Type("9:15");  // 8:30 shown
+  bench.Enter();
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  r.WeekGoalDistance = 30.0f;
+  r.WeekGoalRate = 9.25f;
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
+  EXPECT_EQ(bench.device.bells(), 0);
+}
+
 TEST(WeeklyGoal, AWrongPaceIsRefusedUntilCorrected) {
   MeruBench bench;
   ParticipantRecord r = Named('r', 'k', "Okafor", "Chidi");
