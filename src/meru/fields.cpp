@@ -45,8 +45,9 @@ void Draw(screen::Ui& ui, const ChoiceField& field, Attr attr) {
   screen::PrintBytes(ui, field.row, field.column, shown, attr);
 }
 
-FieldExit Edit(screen::Ui& ui, TextField& field, Attr attr) {
+FieldExit Edit(screen::Ui& ui, TextField& field, Attr attr, bool entering) {
   size_t at = field.text.size();
+  bool replaces = entering && field.TakesFiguresOnly();
   for (;;) {
     Draw(ui, field, attr);
     const int cursor_column =
@@ -58,6 +59,7 @@ FieldExit Edit(screen::Ui& ui, TextField& field, Attr attr) {
       return *exit;
     }
     if (key.extended) {
+      replaces = false;
       switch (key.code) {
         case keys::kLeft:
           if (at > 0) --at;
@@ -80,6 +82,7 @@ FieldExit Edit(screen::Ui& ui, TextField& field, Attr attr) {
       continue;
     }
     if (key.code == keys::kBackspace) {
+      replaces = false;
       if (at > 0) {
         field.text.erase(--at, 1);
       } else {
@@ -87,11 +90,24 @@ FieldExit Edit(screen::Ui& ui, TextField& field, Attr attr) {
       }
       continue;
     }
-    const bool fits = field.text.size() < static_cast<size_t>(field.width);
-    if (AnyCharacter(key.code) && field.accepts(key.code) && fits) {
-      field.text.insert(at++, 1, static_cast<char>(key.code));
-    } else {
+    if (!AnyCharacter(key.code) || !field.accepts(key.code)) {
       screen::Beep(ui);
+      continue;
+    }
+    if (replaces) {
+      field.text.clear();
+      at = 0;
+      replaces = false;
+    }
+    if (field.text.size() >= static_cast<size_t>(field.width)) {
+      screen::Beep(ui);
+      continue;
+    }
+    field.text.insert(at++, 1, static_cast<char>(key.code));
+    if (field.TakesFiguresOnly() && field.text.size() == static_cast<size_t>(field.width)) {
+      Draw(ui, field, attr);
+      screen::HideCursor(ui);
+      return FieldExit::kFull;
     }
   }
 }
@@ -100,7 +116,7 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-FieldExit Edit(screen::Ui& ui, ChoiceField& field, Attr attr) {
+FieldExit Edit(screen::Ui& ui, ChoiceField& field, Attr attr, bool) {
   const int count = static_cast<int>(field.options.size());
   for (;;) {
     Draw(ui, field, attr);
@@ -151,17 +167,20 @@ void DrawField(screen::Ui& ui, const Field& field, Attr attr) {
   std::visit([&](const auto& f) { Draw(ui, f, attr); }, field);
 }
 
-FieldExit EditField(screen::Ui& ui, Field& field, Attr attr) {
-  return std::visit([&](auto& f) { return Edit(ui, f, attr); }, field);
+FieldExit EditField(screen::Ui& ui, Field& field, Attr attr, bool entering) {
+  return std::visit([&](auto& f) { return Edit(ui, f, attr, entering); }, field);
 }
 
 bool RunForm(screen::Ui& ui, std::vector<Field>& fields, Attr attr, const FormHooks& hooks,
              int first) {
   const int last = static_cast<int>(fields.size()) - 1;
   int at = first;
+  bool entering = true;
   for (auto& field : fields) DrawField(ui, field, attr);
   for (;;) {
-    switch (EditField(ui, fields[static_cast<size_t>(at)], attr)) {
+    const FieldExit exit = EditField(ui, fields[static_cast<size_t>(at)], attr, entering);
+    entering = true;
+    switch (exit) {
       case FieldExit::kEsc:
         return false;
       case FieldExit::kHelp:
@@ -173,6 +192,14 @@ bool RunForm(screen::Ui& ui, std::vector<Field>& fields, Attr attr, const FormHo
         break;
       case FieldExit::kNext:
         if (at < last) ++at;
+        break;
+      case FieldExit::kFull:
+        // The last field stays, full, for Enter to save: a further figure is refused.
+        if (at < last) {
+          ++at;
+        } else {
+          entering = false;
+        }
         break;
       case FieldExit::kEnter:
         if (at < last) {

@@ -14,7 +14,8 @@
 
 namespace rwc::meru {
 
-enum class FieldExit { kEnter, kNext, kPrevious, kEsc, kHelp };
+// kFull: the last cell of a figure field was typed, which moves on as Tab does.
+enum class FieldExit { kEnter, kNext, kPrevious, kEsc, kHelp, kFull };
 
 // Which typed characters (code page 437) a field takes.
 using Accepts = bool (*)(uint8_t code);
@@ -23,10 +24,14 @@ bool Digits(uint8_t code);
 bool DecimalCharacters(uint8_t code);  // digits and "."
 bool PaceCharacters(uint8_t code);     // digits, "." and ":"
 
+// A field that takes figures only (dates, years, goals) works as the entry fields of evlog,
+// weekstat and lifestat do: what is typed on entering it replaces the value shown, and typing its
+// last cell moves on to the next field. A name field takes any character and is edited in place.
 struct TextField {
   int row = 0, column = 0, width = 0;
   Accepts accepts = AnyCharacter;
   std::string text;  // code page 437, at most width characters
+  bool TakesFiguresOnly() const { return accepts != AnyCharacter; }
 };
 
 struct ChoiceField {
@@ -39,8 +44,10 @@ using Field = std::variant<TextField, ChoiceField>;
 
 void DrawField(screen::Ui& ui, const Field& field, screen::Attr attr);
 // Edits until a key leaves the field. Printable characters the field does not take, control
-// characters and characters typed into a full field are refused with the bell.
-FieldExit EditField(screen::Ui& ui, Field& field, screen::Attr attr);
+// characters and characters typed into a full field are refused with the bell. entering: the
+// field was just entered, so that a figure typed first replaces the value it shows; a cursor or
+// correcting key keeps the value for editing instead.
+FieldExit EditField(screen::Ui& ui, Field& field, screen::Attr attr, bool entering = true);
 
 struct FormHooks {
   // F1 in a field: show help, then redraw the form (fields are redrawn by the form).
@@ -49,8 +56,9 @@ struct FormHooks {
   // the form may be saved.
   std::function<std::optional<int>()> check;
 };
-// Runs the form from field first: Enter, Tab and Down go on, Up goes back, Enter in the last
-// field finishes when check agrees. True when finished, false on Esc.
+// Runs the form from field first: Enter, Tab and Down go on, Up goes back, a figure field that
+// is typed full goes on, Enter in the last field finishes when check agrees. True when finished,
+// false on Esc.
 bool RunForm(screen::Ui& ui, std::vector<Field>& fields, screen::Attr attr, const FormHooks& hooks,
              int first = 0);
 

@@ -207,7 +207,7 @@ bool FunctionsMenu(MeruState& s, int n) {
         WeeklyGoalScreen(s, n);
         break;
       case Function::kNewYear:
-        NewYearDialog(s, n);
+        NewYearDialog(s, n, [&] { Draw(s, n); });
         break;
       case Function::kDisplay:
         DisplayScreen(s);

@@ -2,6 +2,7 @@
 // program, and the two menus.
 #include "meru/meru.h"
 
+#include <array>
 #include <string_view>
 
 #include "meru/launch.h"
@@ -15,6 +16,25 @@ namespace {
 constexpr int kBoxTop = 8;
 constexpr int kBoxInner = 64;
 constexpr std::string_view kTitle = "M E R U";
+
+constexpr std::array<std::string_view, 16> kNewFileHelp{
+    "rwc.db2 is the participant file of the",
+    "fitness log, one record for each",
+    "participant. There is none in this",
+    "directory yet.",
+    "",
+    "Y creates it with the first",
+    "participant: the form opens, and the",
+    "file is written when you save it. N or",
+    "Esc goes on to the Participants Menu,",
+    "where A adds a participant later. To",
+    "use an rwc.db2 you have, leave meru and",
+    "start it in the directory that holds it.",
+    "",
+    "Esc closes this help.",
+    "",
+    "",
+};
 
 // Drive B holds the data when meru runs from drive A; wait until it is there or the user gives up.
 bool DataDiskReady(MeruState& s) {
@@ -34,7 +54,8 @@ void OfferNewFile(MeruState& s) {
   DrawScreen(s, kTitle);
   if (!AskYesNo(s, kBoxTop, kBoxInner,
                 {"There is no participant file rwc.db2 here yet.", "",
-                 "Create it now and add the first participant?"})) {
+                 "Create it now and add the first participant?"},
+                {kNewFileHelp, [&] { DrawScreen(s, kTitle); }})) {
     return;
   }
   if (auto added = ParticipantForm(s, std::nullopt)) s.pointed = *added;

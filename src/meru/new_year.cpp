@@ -1,5 +1,6 @@
 // Begin a New Year: after a confirmation, the current year becomes the previous one and the year
 // just ended may join the three highest years.
+#include <array>
 #include <string_view>
 
 #include "frame/record.h"
@@ -13,6 +14,27 @@ namespace {
 constexpr int kBoxTop = 8;
 constexpr int kBoxInner = 70;
 
+constexpr std::array<std::string_view, 18> kHelp{
+    "Begin a New Year closes the current",
+    "year of this participant: it becomes",
+    "the previous year with its distance,",
+    "and the next year starts at 0.",
+    "",
+    "The year just ended joins the three",
+    "highest years when its distance is",
+    "greater than the lowest of them, and",
+    "takes that one's place.",
+    "",
+    "The weeks, the lifetime distance and",
+    "the longest events stay as they are.",
+    "",
+    "Y begins the new year; N or Esc leaves",
+    "everything as it was.",
+    "",
+    "Esc closes this help.",
+    "",
+};
+
 std::string Distance(double value, char unit) {
   std::string text = screen::FormatNumber("###,###,###.#", value);
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -25,7 +47,7 @@ std::string Year(int16_t year) {
 
 }  // namespace
 
-void NewYearDialog(MeruState& s, int n) {
+void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu) {
   const frame::ParticipantRecord r = s.Record(n);
   frame::ParticipantRecord after = r;
   if (!BeginNewYear(after)) {
@@ -50,7 +72,8 @@ void NewYearDialog(MeruState& s, int n) {
                 {"Begin the year " + Year(after.CurYear) + " for " + name + "?", "",
                  Year(r.CurYear) + " becomes the previous year with " +
                      Distance(r.CurYearDistance, r.UnitsCode) + ".",
-                 top_line, "The distance of " + Year(after.CurYear) + " starts at 0."})) {
+                 top_line, "The distance of " + Year(after.CurYear) + " starts at 0."},
+                {kHelp, redraw_menu})) {
     return;
   }
   const auto path = s.DataPath("rwc.db2");

@@ -53,7 +53,7 @@ constexpr std::array<char, 2> kUnitCodes{'m', 'k'};
 
 enum FieldIndex { kLast, kFirst, kActivity, kUnit, kMonth, kDay, kYear, kCurYear };
 
-constexpr std::array<std::string_view, 28> kHelp{
+constexpr std::array<std::string_view, 33> kHelp{
     "Type the participant's last name (up to",
     "20 characters) and first name (up to",
     "15). Choose the activity, Runner, Walker",
@@ -72,6 +72,11 @@ constexpr std::array<std::string_view, 28> kHelp{
     "Tab, Down or Enter go to the next field,",
     "Up to the one before. Enter in the last",
     "field saves; Esc leaves without saving.",
+    "",
+    "Figures typed on entering a date or",
+    "year field replace what it shows (a",
+    "cursor key first edits it instead); a",
+    "full field moves on to the next one.",
     "",
     "Distances, events and weeks are kept by",
     "evlog and are shown here only. A new",

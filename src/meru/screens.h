@@ -1,6 +1,7 @@
 // meru's screens and dialogs, one file each.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "meru/state.h"
@@ -20,8 +21,9 @@ bool FunctionsMenu(MeruState& s, int record_number);
 std::optional<int> ParticipantForm(MeruState& s, std::optional<int> record_number);
 
 void WeeklyGoalScreen(MeruState& s, int record_number);
-// After a confirmation over the Functions Menu, which the caller redraws.
-void NewYearDialog(MeruState& s, int record_number);
+// After a confirmation over the Functions Menu, which the caller redraws; redraw_menu draws it
+// again under the question after its help.
+void NewYearDialog(MeruState& s, int record_number, const std::function<void()>& redraw_menu);
 void DisplayScreen(MeruState& s);
 
 }  // namespace rwc::meru

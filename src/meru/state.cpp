@@ -1,6 +1,7 @@
 // meru's state, its colours, the common frame of its screens and the message line.
 #include "meru/state.h"
 
+#include "meru/help_box.h"
 #include "platform/cp437.h"
 #include "platform/key.h"
 
@@ -14,6 +15,7 @@ constexpr std::string_view kHelpTag = "F1-Help";
 constexpr int kHelpTagColumn = 3;
 constexpr std::string_view kYesNo = "Y  Yes          N or Esc  No";
 constexpr std::string_view kYesNoBar = "    Y  Yes          N  No          Esc  No";
+constexpr std::string_view kYesNoHelpBar = " F1 Help   Y  Yes          N  No          Esc  No";
 constexpr std::string_view kWaiting =
     " This record is in use by another program: waiting for it ... ";
 
@@ -141,14 +143,25 @@ void DrawKeyBar(MeruState& s, std::string_view utf8) {
   screen::PrintBytes(s.ui, 25, 1, bar, s.ui.RoleOrMono(0, 16));
 }
 
-bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines) {
+bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines,
+              const QuestionHelp& help) {
   lines.emplace_back("");
   lines.emplace_back(kYesNo);
-  DrawBox(s, top, inner_width, lines);
-  DrawKeyBar(s, kYesNoBar);
+  const bool has_help = !help.lines.empty();
+  auto draw = [&] {
+    DrawBox(s, top, inner_width, lines);
+    DrawKeyBar(s, has_help ? kYesNoHelpBar : kYesNoBar);
+  };
+  draw();
   for (;;) {
     const platform::Key key = screen::WaitKey(s.ui);
     if (key.code == platform::keys::kEsc) return false;
+    if (key.code == platform::keys::kF1 && has_help) {
+      ShowHelpBox(s, help.lines);
+      if (help.redraw_below) help.redraw_below();
+      draw();
+      continue;
+    }
     if (!key.extended && (key.code == 'y' || key.code == 'Y')) return true;
     if (!key.extended && (key.code == 'n' || key.code == 'N')) return false;
     screen::Beep(s.ui);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +69,14 @@ int DrawBox(MeruState& s, int top, int inner_width, const std::vector<std::strin
 
 // Row 25: the keys of the screen, padded to the full width.
 void DrawKeyBar(MeruState& s, std::string_view utf8);
-// A question in a box from row top: Y answers yes; N and Esc answer no; other keys ring the bell.
-bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines);
+// Help on a question: its lines, and the screen the question stands on, drawn again after it.
+struct QuestionHelp {
+  std::span<const std::string_view> lines;
+  std::function<void()> redraw_below;
+};
+// A question in a box from row top: Y answers yes; N and Esc answer no; F1 (or ";") shows the
+// help when there is one; other keys ring the bell.
+bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines,
+              const QuestionHelp& help = {});
 
 }  // namespace rwc::meru

@@ -35,7 +35,7 @@ constexpr int kRateWidth = 10;
 constexpr double kDistanceLimit = 100000;
 constexpr double kRateLimit = 1000;
 
-constexpr std::array<std::string_view, 20> kHelp{
+constexpr std::array<std::string_view, 24> kHelp{
     "The weekly goal is what weekstat tracks",
     "the week against: the distance to cover",
     "in the week and the average to keep.",
@@ -51,6 +51,10 @@ constexpr std::array<std::string_view, 20> kHelp{
     "begins a new week, the goal of the week",
     "just ended goes with it to the previous",
     "week, and this goal stays in force.",
+    "",
+    "Figures typed on entering a field",
+    "replace the goal it shows; a cursor key",
+    "first edits it instead.",
     "",
     "Enter in the last field saves; Esc",
     "leaves without saving.",

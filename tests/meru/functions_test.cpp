@@ -2,6 +2,7 @@
 // Begin a New Year, the display settings in rwc.cnf, and help on every menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/record.h"
@@ -166,6 +167,26 @@ TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
   EXPECT_TRUE(Contains(bench.Shown(16, 1), "250 miles at 8.123457 minutes per mile"));
 }
 
+TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
+  MeruBench bench;
+  ParticipantRecord r = Named('r', 'm', "Okafor", "Chidi");
+  r.WeekGoalDistance = 25.0f;
+  r.WeekGoalRate = 8.5f;
+  ChooseSecond(bench, r);
+  bench.Plain('4');
+  bench.device.Type("30");  // 25 shown: 30, not 2530
+  bench.Enter();
+  bench.device.Type("9:15");  // 8:30 shown
+  bench.Enter();
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  r.WeekGoalDistance = 30.0f;
+  r.WeekGoalRate = 9.25f;
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
+  EXPECT_EQ(bench.device.bells(), 0);
+}
+
 TEST(WeeklyGoal, AWrongPaceIsRefusedUntilCorrected) {
   MeruBench bench;
   ParticipantRecord r = Named('r', 'k', "Okafor", "Chidi");
@@ -312,6 +333,8 @@ TEST(Help, F1OnEveryMenuShowsItsHelpAndEscReturns) {
     int escapes_to_leave;
     std::string title;
     std::string first_line;
+    std::string question = "";  // a question asked over the screen, back after its help
+    bool new_file = false;
   };
   const Case cases[] = {
       {{}, 1, "P A R T I C I P A N T S   M E N U", "The Participants Menu lists everyone in"},
@@ -331,10 +354,21 @@ TEST(Help, F1OnEveryMenuShowsItsHelpAndEscReturns) {
        3,
        "D I S P L A Y",
        "Colour set 1 and colour set 2 are the"},
+      {{platform::Plain(13), platform::Plain('5')},
+       3,
+       "F U N C T I O N S   M E N U",
+       "Begin a New Year closes the current",
+       "Begin the year"},
+      {{},
+       2,
+       "M E R U",
+       "rwc.db2 is the participant file of the",
+       "Create it now and add the first participant?",
+       true},
   };
   for (const auto& c : cases) {
     MeruBench bench;
-    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+    if (!c.new_file) bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
     for (const auto& key : c.to_reach) bench.device.Press(key);
     bench.Key(keys::kF1);
     bench.Esc();  // closes the help
@@ -348,6 +382,11 @@ TEST(Help, F1OnEveryMenuShowsItsHelpAndEscReturns) {
     EXPECT_EQ(BoxPart(help.at(2)), platform::cp437::FromUtf8("║ " + line + " ║")) << c.title;
     EXPECT_TRUE(Contains(after.at(0), c.title)) << c.title;
     EXPECT_EQ(BoxPart(after.at(2)).find("║"), std::string::npos) << c.title;
+    if (!c.question.empty()) {
+      EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& row) {
+        return Contains(row, c.question);
+      })) << c.title;
+    }
   }
 }
 

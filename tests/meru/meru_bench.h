@@ -48,11 +48,16 @@ class MeruBench : public TestBench {
     Enter();
     Plain(static_cast<uint8_t>(unit));
     Enter();
-    for (const std::string& text : {month, day, year, current_year}) {
+    // A figure field typed full moves on by itself; a shorter one needs Enter.
+    const std::pair<const std::string&, size_t> figures[] = {
+        {month, 2}, {day, 2}, {year, 4}, {current_year, 4}};
+    for (const auto& [text, width] : figures) {
       ClearField();
       device.Type(text);
-      Enter();
+      if (text.size() < width) Enter();
     }
+    // Full, the last field stays: Enter saves.
+    if (current_year.size() == 4) Enter();
   }
 
   const std::vector<std::vector<std::string>>& screens() const { return device.snapshots(); }

@@ -114,12 +114,11 @@ TEST(ParticipantForm, AddsATwentyCharacterNameAndRefusesControlCharacters) {
   bench.Enter();
   bench.Plain('k');
   bench.Enter();
-  for (const std::string text : {"3", "15", "2019"}) {
-    bench.device.Type(text);
-    bench.Enter();
-  }
-  bench.ClearField();
-  bench.device.Type("2026");
+  bench.device.Type("3");
+  bench.Enter();
+  bench.device.Type("15");  // full: on to the year
+  bench.device.Type("2019");
+  bench.device.Type("2026");  // replaces the year shown and, full, stays for Enter
   bench.Enter();
   bench.Esc();
   bench.RunMeru();
@@ -194,9 +193,8 @@ TEST(ParticipantForm, EditWritesBackOnlyWhatChanged) {
   bench.Key(keys::kUp);
   bench.Key(keys::kEnd);
   bench.Plain(keys::kBackspace);
-  bench.device.Type("7");  // start year 1988 -> 1987
-  bench.Enter();
-  bench.Enter();  // save
+  bench.device.Type("7");  // start year 1988 -> 1987, full: on to the current year
+  bench.Enter();           // save
   bench.Esc();
   bench.RunMeru();
   ParticipantRecord expected = edited;
@@ -205,6 +203,34 @@ TEST(ParticipantForm, EditWritesBackOnlyWhatChanged) {
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
   EXPECT_EQ(bench.ReadRecord(1).Bytes(), other.Bytes());
   EXPECT_NE(bench.Shown(23).find("Changes to Lee, Annie saved."), std::string::npos);
+}
+
+TEST(ParticipantForm, FiguresTypedOnEnteringReplaceTheValueAndAFullFieldMovesOn) {
+  MeruBench bench;
+  ParticipantRecord edited = Named('r', 'm', "Lee", "Ann");
+  edited.StartMonth = 3;
+  edited.StartDay = 15;
+  edited.StartYear = 2019;
+  edited.CurYear = 2026;
+  bench.WriteRecords({edited});
+  bench.Plain('e');
+  for (int field = 0; field < 4; ++field) bench.Enter();  // names, activity and unit as they are
+  // 03-15-2019 becomes 04-20-2018 in one go, as the other programs take a date; the year 2026
+  // becomes 2027 without clearing it first, and a fifth figure does not fit.
+  bench.device.Type(
+      "04202018"
+      "20271");
+  bench.Enter();
+  bench.Esc();
+  bench.RunMeru();
+  ParticipantRecord expected = edited;
+  expected.StartMonth = 4;
+  expected.StartDay = 20;
+  expected.StartYear = 2018;
+  expected.CurYear = 2027;
+  EXPECT_EQ(bench.ReadRecord(1).Bytes(), expected.Bytes());
+  EXPECT_EQ(bench.device.bells(), 1);
+  EXPECT_NE(bench.Shown(23).find("Changes to Lee, Ann saved."), std::string::npos);
 }
 
 TEST(ParticipantForm, WrongEntriesAreNamedAndKeptUntilCorrected) {
