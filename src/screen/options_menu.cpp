@@ -85,7 +85,7 @@ void OptionsMenu(Ui& ui, MenuState& menu, MenuHost& host, HelpHost& help) {
         break;
       case platform::keys::kEsc:
         if (host.restore_after_menu) host.restore_after_menu();
-        menu.action_word = "esc";
+        menu.action_word = kExitEsc;
         return;
       case platform::keys::kUp:
       case platform::keys::kDown:

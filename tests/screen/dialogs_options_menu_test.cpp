@@ -82,7 +82,7 @@ TEST_F(MenuFixture, EnterExecutesThePointedOption) {
 TEST_F(MenuFixture, EscRestoresTheScreenAndSetsTheActionWord) {
   Run({kDown, Plain(keys::kEsc)});
   EXPECT_EQ(events, "restore ");
-  EXPECT_EQ(menu.action_word, "esc");
+  EXPECT_EQ(menu.action_word, kExitEsc);
 }
 
 TEST_F(MenuFixture, F1ShowsThePointedSectionAndReturnsToTheMenu) {
