@@ -28,6 +28,10 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::vector<Item> SplitItems(std::string_view content) {
+  // A file copied from a DOS disk may end with the DOS end-of-file mark: nothing after it counts.
+  if (const size_t eof = content.find('\x1a'); eof != std::string_view::npos) {
+    content = content.substr(0, eof);
+  }
   std::vector<Item> items;
   size_t at = 0;
   const size_t end = content.size();

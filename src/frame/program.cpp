@@ -82,6 +82,9 @@ int RunProgram(platform::Machine& machine, const ProgramSpec& spec) {
   frame.OnFloppy = frame.StartDrive == 'A';
   // 3-7. The start-up trap: any failure here is fatal.
   try {
+    if (frame.OnFloppy && !machine.drives.Resolve("b:\\rwc.ovl")) {
+      throw StartupError("Drive B: not ready");
+    }
     std::string error;
     auto handoff = ReadHandoff(frame.DataPath("rwc.ovl"), error);
     if (!handoff) throw StartupError(error);

@@ -19,6 +19,8 @@ TEST(SplitItems, FollowsTheReadingRules) {
       {"one\r\ntwo\n\nthree", {"one", "two", "three"}},
       {"\"\",,z", {"", "", "z"}},
       {"a,\r\nb", {"a", "", "b"}},
+      {"\"A\",12\r\n\x1a", {"A", "12"}},  // the DOS end-of-file mark
+      {"7\x1a,8", {"7"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;

@@ -171,6 +171,14 @@ TEST_F(FloppyTest, AWrongDiskBeepsAndEscEndsWithoutMeru) {
   EXPECT_EQ(bench_.Row(14), std::string(80, ' '));
 }
 
+TEST_F(FloppyTest, WithoutDriveBTheStartSaysSo) {
+  bench_.UseDrives(drive_a_, std::nullopt, drive_a_ / "sub");
+  Probe probe;
+  EXPECT_EQ(bench_.Run(probe.Spec()), 1);
+  EXPECT_EQ(bench_.device.fatal_message(), "Drive B: not ready");
+  EXPECT_TRUE(bench_.launcher.started().empty());
+}
+
 TEST_F(FloppyTest, ADriveThatIsGoneIsNotReady) {
   Probe probe;
   bench_.device.Press(Plain(keys::kEsc));
