@@ -22,10 +22,10 @@ programs=("$@")
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
-for spec in "${programs[@]}"; do
-  program=${spec%%:*}
+for entry in "${programs[@]}"; do
+  program=${entry%%:*}
   key=1b4f52
-  [ "$spec" != "$program" ] && key=${spec#*:}
+  [ "$entry" != "$program" ] && key=${entry#*:}
   [ -x "$program" ] || { echo "not a program: $program" >&2; exit 2; }
   for _ in $(seq "$runs"); do
     printf '%s\t' "$program" >>"$results"

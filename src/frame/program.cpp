@@ -72,11 +72,11 @@ bool FrameState::UpdateRecord(const std::function<void(ParticipantRecord&)>& cha
   return true;
 }
 
-int RunProgram(platform::Machine& machine, const ProgramSpec& spec) {
+int RunProgram(platform::Machine& machine, const ProgramSpec& program) {
   FrameState frame(machine);
   auto& console = machine.console;
   // 1. The program's tables are static data; lifestat hides the cursor first.
-  if (spec.hide_cursor_at_start) console.cursor().visible = false;
+  if (program.hide_cursor_at_start) console.cursor().visible = false;
   // 2. The start drive and with it the data-file paths.
   frame.StartDrive = machine.drives.CurrentDrive();
   frame.OnFloppy = frame.StartDrive == 'A';
@@ -118,7 +118,7 @@ int RunProgram(platform::Machine& machine, const ProgramSpec& spec) {
   frame.config = ReadDisplayConfig(frame.DataPath("rwc.cnf"));
   frame.roles = FillColorRoles(frame.ColorSet());
   // 10-11. The program's own work, and evlog's hand-off write-back after a posting.
-  const bool posted = spec.work ? spec.work(frame) : false;
+  const bool posted = program.work ? program.work(frame) : false;
   if (posted) {
     frame.handoff.UpdatedFlag = "y";
     WriteHandoff(frame.DataPath("rwc.ovl"), frame.handoff);

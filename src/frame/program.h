@@ -60,7 +60,7 @@ struct ProgramSpec {
 
 // Start-up, the program's work, the hand-off write-back and ReturnToMain. Returns the exit status
 // for a run that did not end by starting meru (on this platform meru replaces the process).
-int RunProgram(platform::Machine& machine, const ProgramSpec& spec);
+int RunProgram(platform::Machine& machine, const ProgramSpec& program);
 
 // Starts meru and ends the program; returns the exit status when meru could not be started.
 int ReturnToMain(FrameState& frame);

@@ -42,9 +42,9 @@ int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::stri
   return RunWithDevice(argc, argv, name, summary, {}, body);
 }
 
-int RunInTerminal(int argc, char** argv, const ProgramSpec& spec, std::string_view summary) {
-  return RunWithDevice(argc, argv, spec.name, summary, spec.open_tone_player,
-                       [&spec](platform::Machine& machine) { return RunProgram(machine, spec); });
+int RunInTerminal(int argc, char** argv, const ProgramSpec& program, std::string_view summary) {
+  return RunWithDevice(argc, argv, program.name, summary, program.open_tone_player,
+                       [&program](platform::Machine& machine) { return RunProgram(machine, program); });
 }
 
 }  // namespace rwc::frame

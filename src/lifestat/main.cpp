@@ -4,9 +4,9 @@
 #include "platform/alsa_tone_player.h"
 
 int main(int argc, char** argv) {
-  rwc::frame::ProgramSpec spec = rwc::lifestat::Program();
+  rwc::frame::ProgramSpec program = rwc::lifestat::Program();
   // The chart's tones go to the sound card; the library itself stays free of audio.
-  spec.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
-  return rwc::frame::RunInTerminal(argc, argv, spec,
+  program.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
+  return rwc::frame::RunInTerminal(argc, argv, program,
                                    "lifetime statistics of the participant chosen in meru");
 }

@@ -4,11 +4,11 @@
 #include "weekstat/weekstat.h"
 
 int main(int argc, char** argv) {
-  rwc::frame::ProgramSpec spec = rwc::weekstat::Program();
+  rwc::frame::ProgramSpec program = rwc::weekstat::Program();
   // The tracking bars' tones go to the sound card; the library itself stays free of audio.
-  spec.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
+  program.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
   return rwc::frame::RunInTerminal(
-      argc, argv, spec,
+      argc, argv, program,
       "The weekly statistics: the current and the previous week side "
       "by side, tracked against the weekly goal, and the weekly report.");
 }

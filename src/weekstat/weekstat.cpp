@@ -6,14 +6,14 @@
 namespace rwc::weekstat {
 
 rwc::frame::ProgramSpec Program() {
-  rwc::frame::ProgramSpec spec;
-  spec.name = "weekstat";
-  spec.work = [](rwc::frame::FrameState& frame) {
+  rwc::frame::ProgramSpec program;
+  program.name = "weekstat";
+  program.work = [](rwc::frame::FrameState& frame) {
     WeeklyScreen screen(frame);
     screen.Run();
     return false;  // weekstat posts no events
   };
-  return spec;
+  return program;
 }
 
 }  // namespace rwc::weekstat

@@ -20,7 +20,7 @@ struct Probe {
   std::string name;
   char color_set = 0;
   bool post = false;
-  ProgramSpec Spec() {
+  ProgramSpec Program() {
     return ProgramSpec{"probe", false, [this](FrameState& frame) {
                          name = frame.display_name;
                          color_set = frame.ColorSet();
@@ -39,7 +39,7 @@ TEST(Startup, ReadsTheFilesAndReturnsToMeru) {
   const std::string ovl_before = bench.ReadText("rwc.ovl");
   Probe probe;
   bench.device.Press(Plain(keys::kEsc));
-  EXPECT_EQ(bench.Run(probe.Spec()), 0);
+  EXPECT_EQ(bench.Run(probe.Program()), 0);
   EXPECT_EQ(probe.name, "Smith, Joanna         ");
   EXPECT_EQ(probe.color_set, '2');
   EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{"meru"});
@@ -57,7 +57,7 @@ TEST(Startup, UpperCaseDataFilesAreFoundAndKeepTheirNames) {
   Probe probe;
   probe.post = true;
   bench.device.Press(Plain(keys::kEsc));
-  EXPECT_EQ(bench.Run(probe.Spec()), 0);
+  EXPECT_EQ(bench.Run(probe.Program()), 0);
   EXPECT_EQ(probe.color_set, '1');
   EXPECT_EQ(bench.ReadText("RWC.OVL"), "\"M\",\"w\",\"y\",1,\"P\",0\r\n");
   EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.ovl")));
@@ -89,7 +89,7 @@ TEST(Startup, FatalFailuresStopWithAMessageAtRow10) {
     testing::TestBench bench;
     c.setup(bench);
     Probe probe;
-    EXPECT_EQ(bench.Run(probe.Spec()), 1) << c.what;
+    EXPECT_EQ(bench.Run(probe.Program()), 1) << c.what;
     EXPECT_EQ(bench.device.fatal_message(), c.message) << c.what;
     EXPECT_EQ(bench.Text(10, 25, static_cast<int>(c.message.size())), c.message) << c.what;
     EXPECT_TRUE(bench.launcher.started().empty()) << c.what;
@@ -104,7 +104,7 @@ TEST(Startup, APostingMarksTheHandoffAndNothingElseChanges) {
   Probe probe;
   probe.post = true;
   bench.device.Press(Plain(keys::kEsc));
-  bench.Run(probe.Spec());
+  bench.Run(probe.Program());
   EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"A\",\"w\",\"y\",1,\"B\",3\r\n");
 }
 
@@ -115,7 +115,7 @@ TEST(ReturnToMain, AFailedStartEndsQuietly) {
   bench.launcher.Fail(true);
   Probe probe;
   bench.device.Press(Plain(keys::kEsc));
-  EXPECT_EQ(bench.Run(probe.Spec()), 1);
+  EXPECT_EQ(bench.Run(probe.Program()), 1);
   EXPECT_EQ(bench.console.cursor().row, 10);
   EXPECT_EQ(bench.console.cursor().column, 25);
   EXPECT_TRUE(bench.device.fatal_message().empty());
@@ -148,7 +148,7 @@ TEST_F(FloppyTest, WithTheProgramDiskInPlaceItSaysPleaseWaitAndStartsMeru) {
   probe.post = true;
   bench_.device.Press(Plain(keys::kEsc));    // leaves the probe's screen
   bench_.device.Press(Extended(keys::kF3));  // any key but Esc: the disk is in
-  EXPECT_EQ(bench_.Run(probe.Spec()), 0);
+  EXPECT_EQ(bench_.Run(probe.Program()), 0);
   EXPECT_EQ(bench_.device.snapshots().at(1).at(7).substr(22, 34),
             "I N S E R T   I N   D R I V E   A:");
   EXPECT_EQ(bench_.Text(14, 20, 30), "          Please wait: Working");
@@ -164,7 +164,7 @@ TEST_F(FloppyTest, AWrongDiskBeepsAndEscEndsWithoutMeru) {
   bench_.device.Press(Plain(keys::kEsc));
   bench_.device.Press(Plain('x'));
   bench_.device.Press(Plain(keys::kEsc));
-  EXPECT_EQ(bench_.Run(probe.Spec()), 0);
+  EXPECT_EQ(bench_.Run(probe.Program()), 0);
   EXPECT_EQ(Row14(2).substr(19, 41), " Incorrect or corrupted disk in Drive A: ");
   EXPECT_EQ(bench_.device.bells(), 1);
   EXPECT_TRUE(bench_.launcher.started().empty());
@@ -174,7 +174,7 @@ TEST_F(FloppyTest, AWrongDiskBeepsAndEscEndsWithoutMeru) {
 TEST_F(FloppyTest, WithoutDriveBTheStartSaysSo) {
   bench_.UseDrives(drive_a_, std::nullopt, drive_a_ / "sub");
   Probe probe;
-  EXPECT_EQ(bench_.Run(probe.Spec()), 1);
+  EXPECT_EQ(bench_.Run(probe.Program()), 1);
   EXPECT_EQ(bench_.device.fatal_message(), "Drive B: not ready");
   EXPECT_TRUE(bench_.launcher.started().empty());
 }
@@ -184,14 +184,14 @@ TEST_F(FloppyTest, ADriveThatIsGoneIsNotReady) {
   bench_.device.Press(Plain(keys::kEsc));
   bench_.device.Press(Plain(' '));
   bench_.device.Press(Plain(keys::kEsc));
-  ProgramSpec spec = probe.Spec();
-  auto work = spec.work;
-  spec.work = [&](FrameState& frame) {
+  ProgramSpec program = probe.Program();
+  auto work = program.work;
+  program.work = [&](FrameState& frame) {
     const bool posted = work(frame);
     std::filesystem::remove_all(drive_a_);  // the floppy was taken out
     return posted;
   };
-  EXPECT_EQ(bench_.Run(spec), 0);
+  EXPECT_EQ(bench_.Run(program), 0);
   EXPECT_EQ(Row14(2).substr(19, 41), "            Drive not ready              ");
   EXPECT_EQ(bench_.device.bells(), 1);
 }

@@ -72,9 +72,9 @@ std::string TestBench::ReadText(const std::string& name) const {
   return content.str();
 }
 
-int TestBench::Run(const frame::ProgramSpec& spec) {
+int TestBench::Run(const frame::ProgramSpec& program) {
   platform::Machine machine{console, device, printer, *drives_, launcher};
-  return frame::RunProgram(machine, spec);
+  return frame::RunProgram(machine, program);
 }
 
 void TestBench::UseDrives(std::optional<std::filesystem::path> a,
