@@ -43,8 +43,9 @@ int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::stri
 }
 
 int RunInTerminal(int argc, char** argv, const ProgramSpec& program, std::string_view summary) {
-  return RunWithDevice(argc, argv, program.name, summary, program.open_tone_player,
-                       [&program](platform::Machine& machine) { return RunProgram(machine, program); });
+  return RunWithDevice(
+      argc, argv, program.name, summary, program.open_tone_player,
+      [&program](platform::Machine& machine) { return RunProgram(machine, program); });
 }
 
 }  // namespace rwc::frame
