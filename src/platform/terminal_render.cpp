@@ -109,24 +109,6 @@ char LineDrawingLetter(uint8_t cp437) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 bool SameRendition(const CellLook& a, const CellLook& b) {
   return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink &&
          a.reverse == b.reverse;
@@ -341,7 +323,7 @@ TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor
   } else {
     if (state_.line_drawing != false) out += strings_.exit_line_drawing;
     state_.line_drawing = false;
-    AppendUtf8(out, cell.glyph.ch);
+    cp437::AppendUtf8(out, cell.glyph.ch);
   }
   // After the last column the cursor waits to wrap, or has wrapped, depending on the terminal.
   state_.column = state_.column >= kColumns ? 0 : state_.column + 1;
