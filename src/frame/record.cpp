@@ -67,6 +67,15 @@ void Fields(Io& io, Record& r, Visit visit) {
   visit(io, r.StartDay);
   visit(io, r.StartYear);
   visit(io, r.LifetimeDistance);
+  // Both weeks: seven day slots, Monday first.
+  auto visit_week = [&](auto& week) {
+    for (auto& day : week) {
+      visit(io, day.Distance);
+      visit(io, day.Hours);
+      visit(io, day.Minutes);
+      visit(io, day.Seconds);
+    }
+  };
   for (auto& event : r.LongEvents) {
     visit(io, event.Month);
     visit(io, event.Day);
@@ -86,21 +95,11 @@ void Fields(Io& io, Record& r, Visit visit) {
   visit(io, r.WeekEndMonth);
   visit(io, r.WeekEndDay);
   visit(io, r.WeekEndYear);
-  for (auto& day : r.Week) {
-    visit(io, day.Distance);
-    visit(io, day.Hours);
-    visit(io, day.Minutes);
-    visit(io, day.Seconds);
-  }
+  visit_week(r.Week);
   visit(io, r.PrevWeekEndMonth);
   visit(io, r.PrevWeekEndDay);
   visit(io, r.PrevWeekEndYear);
-  for (auto& day : r.PrevWeek) {
-    visit(io, day.Distance);
-    visit(io, day.Hours);
-    visit(io, day.Minutes);
-    visit(io, day.Seconds);
-  }
+  visit_week(r.PrevWeek);
   visit(io, r.MainArea2);
 }
 
