@@ -113,11 +113,11 @@ int main() {
   }
   // From the Enter that starts the chart to the moment the screen asks for the next key.
   const double measured = device.key_times()[1] - device.key_times()[0];
-  const double specified = 1 + 2.0 + 1.8 + 0.1;
-  const double deviation = (measured - specified) / specified * 100;
+  const double expected = 1 + 2.0 + 1.8 + 0.1;
+  const double deviation = (measured - expected) / expected * 100;
   std::printf(
-      "lifestat chart, 20 segments, sound off: %.3f s measured, %.1f s specified "
+      "lifestat chart, 20 segments, sound off: %.3f s measured, %.1f s expected "
       "(1 + 2.0 + 1.8 + 0.1), %+.2f %% (target within 3 %%)\n",
-      measured, specified, deviation);
+      measured, expected, deviation);
   return deviation > 3 || deviation < -3 ? 1 : 0;
 }

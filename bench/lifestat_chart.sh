@@ -1,6 +1,6 @@
 #!/bin/sh
 # Prints the real duration of lifestat's full year chart with the sound off against the
-# specified 1 + 2.0 + 1.8 + 0.1 seconds. Usage: sh bench/lifestat_chart.sh [runs]
+# expected 1 + 2.0 + 1.8 + 0.1 seconds. Usage: sh bench/lifestat_chart.sh [runs]
 # Uses the build directory in BUILD_DIR (default: build), building the benchmark there.
 set -eu
 

@@ -32,8 +32,8 @@ std::vector<Tone> FullBar() {
 int main() {
   using Clock = std::chrono::steady_clock;
   const std::vector<Tone> tones = FullBar();
-  double specified = 0;
-  for (const Tone& tone : tones) specified += tone.ticks * rwc::platform::kTickSeconds;
+  double expected = 0;
+  for (const Tone& tone : tones) expected += tone.ticks * rwc::platform::kTickSeconds;
 
   auto player = rwc::platform::OpenAlsaTonePlayer();
   // The first tone opens the card; a bar is always preceded by its one-second opening pause, so
@@ -50,11 +50,11 @@ int main() {
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   const double measured = std::chrono::duration<double>(Clock::now() - start).count() - 0.0005;
-  const double deviation = (measured - specified) / specified * 100;
+  const double deviation = (measured - expected) / expected * 100;
   std::printf(
-      "full bar: %zu tones, measured %.4f s, specified %.4f s, deviation %+.2f %% (target "
+      "full bar: %zu tones, measured %.4f s, expected %.4f s, deviation %+.2f %% (target "
       "within 3 %%)\n",
-      tones.size(), measured, specified, deviation);
+      tones.size(), measured, expected, deviation);
   std::printf("opening the device and a 10 ms tone: %.4f s\n", open_seconds);
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Measures the length of a full 20-block tracking bar's tones with sound on (20 x (1 + 0.9)
 # ticks, 18 x 0.4 ticks and the final tone of 1 tick, a tick being 1/18.2 s) through ALSA, against
-# that specified total; the target is within 3 %. Where the machine has no sound card, ALSA writes
+# that expected total; the target is within 3 %. Where the machine has no sound card, ALSA writes
 # to a null device defined in this script's own temporary configuration; the samples are also
 # kept, to check that the tones follow one another without gaps. A second run with a device that
 # cannot be opened times the silent fallback.
@@ -36,9 +36,9 @@ CONF
   bytes=$(wc -c <"$tmp/samples.raw")
   # 16-bit mono at 48000 Hz: 40 ms of silence queued ahead, then the tones back to back.
   awk -v b="$bytes" 'BEGIN {
-    specified = (20 * 1.9 + 18 * 0.4 + 1) / 18.2 + 0.01;
+    expected = (20 * 1.9 + 18 * 0.4 + 1) / 18.2 + 0.01;
     written = b / 2 / 48000 - 2 * 0.04;
-    printf "samples written: %.4f s of sound for %.4f s of tones (opening tone included)\n", written, specified
+    printf "samples written: %.4f s of sound for %.4f s of tones (opening tone included)\n", written, expected
   }'
 fi
 

@@ -197,7 +197,7 @@ void CheckNumberText(double value, std::size_t significant, const std::string& t
   if (text[0] != (negative ? '-' : ' ')) Fail("sign", pattern, value, text);
   const std::string_view body = std::string_view(text).substr(1);
   if (std::isnan(value) || std::isinf(value)) {
-    if (body != (std::isnan(value) ? "NaN" : "Inf")) Fail("special form", pattern, value, text);
+    if (body != (std::isnan(value) ? "NaN" : "Inf")) Fail("non-finite form", pattern, value, text);
     return;
   }
   const long double magnitude = std::fabs(static_cast<long double>(value));

@@ -21,15 +21,15 @@ bool Work(frame::FrameState& frame, RecorderState& state) {
 
 }  // namespace
 
-frame::ProgramSpec Program() {
+frame::ProgramDescription Program() {
   auto state = std::make_shared<RecorderState>();
-  return frame::ProgramSpec{"evlog", false,
-                            [state](frame::FrameState& frame) { return Work(frame, *state); }};
+  return frame::ProgramDescription{
+      "evlog", false, [state](frame::FrameState& frame) { return Work(frame, *state); }};
 }
 
-frame::ProgramSpec Program(RecorderState& state) {
-  return frame::ProgramSpec{"evlog", false,
-                            [&state](frame::FrameState& frame) { return Work(frame, state); }};
+frame::ProgramDescription Program(RecorderState& state) {
+  return frame::ProgramDescription{
+      "evlog", false, [&state](frame::FrameState& frame) { return Work(frame, state); }};
 }
 
 }  // namespace rwc::evlog

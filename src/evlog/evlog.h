@@ -6,8 +6,8 @@
 
 namespace rwc::evlog {
 
-frame::ProgramSpec Program();
+frame::ProgramDescription Program();
 // The same program, keeping its working state in state, where it stays after the run.
-frame::ProgramSpec Program(RecorderState& state);
+frame::ProgramDescription Program(RecorderState& state);
 
 }  // namespace rwc::evlog

@@ -120,7 +120,9 @@ void FloorAt0(double& value) {
   if (value < static_cast<double>(kFloor)) value = static_cast<double>(kFloor);
 }
 
-// Posting steps 3 to 11 on the record as it stands on disk.
+// Posts the event into the record as it stands on disk: the week roll for Begin, the rounded and
+// converted distance into the day, the year and the lifetime, the floors of a reversal and the
+// three longest events.
 void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) {
   const auto& s = rec.state;
   if (s.WeekAction == "Begin" && !reversing) RollWeek(record);

@@ -72,15 +72,16 @@ bool FrameState::UpdateRecord(const std::function<void(ParticipantRecord&)>& cha
   return true;
 }
 
-int RunProgram(platform::Machine& machine, const ProgramSpec& program) {
+int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
   FrameState frame(machine);
   auto& console = machine.console;
-  // 1. The program's tables are static data; lifestat hides the cursor first.
+  // The program's tables are static data; lifestat hides the cursor before anything else.
   if (program.hide_cursor_at_start) console.cursor().visible = false;
-  // 2. The start drive and with it the data-file paths.
+  // The start drive decides where the data files are.
   frame.StartDrive = machine.drives.CurrentDrive();
   frame.OnFloppy = frame.StartDrive == 'A';
-  // 3-7. The start-up trap: any failure here is fatal.
+  // Reading the hand-off file, opening rwc.db2 and reading the participant's record: any failure
+  // here is fatal.
   try {
     if (frame.OnFloppy && !machine.drives.Resolve("b:\\rwc.ovl")) {
       throw StartupError("Drive B: not ready");
@@ -114,16 +115,16 @@ int RunProgram(platform::Machine& machine, const ProgramSpec& program) {
     machine.device.Fatal(failure.what());
     return 1;
   }
-  // 8-9. From here on failures are skipped; an unusable rwc.cnf gives the defaults.
+  // From here on failures are skipped; an unusable rwc.cnf gives the defaults.
   frame.config = ReadDisplayConfig(frame.DataPath("rwc.cnf"));
   frame.roles = FillColorRoles(frame.ColorSet());
-  // 10-11. The program's own work, and evlog's hand-off write-back after a posting.
+  // The program's own work, then the hand-off write-back that tells meru an event was posted.
   const bool posted = program.work ? program.work(frame) : false;
   if (posted) {
     frame.handoff.UpdatedFlag = "y";
     WriteHandoff(frame.DataPath("rwc.ovl"), frame.handoff);
   }
-  // 12.
+  // Back to the main menu.
   return ReturnToMain(frame);
 }
 

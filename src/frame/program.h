@@ -48,7 +48,7 @@ struct FrameState {
   bool UpdateRecord(const std::function<void(ParticipantRecord&)>& change);
 };
 
-struct ProgramSpec {
+struct ProgramDescription {
   std::string_view name;              // for --help and --version
   bool hide_cursor_at_start = false;  // lifestat hides the cursor before anything else
   // The program's own screens. Returns true when evlog posted an event.
@@ -60,7 +60,7 @@ struct ProgramSpec {
 
 // Start-up, the program's work, the hand-off write-back and ReturnToMain. Returns the exit status
 // for a run that did not end by starting meru (on this platform meru replaces the process).
-int RunProgram(platform::Machine& machine, const ProgramSpec& program);
+int RunProgram(platform::Machine& machine, const ProgramDescription& program);
 
 // Starts meru and ends the program; returns the exit status when meru could not be started.
 int ReturnToMain(FrameState& frame);

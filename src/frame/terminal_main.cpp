@@ -42,7 +42,8 @@ int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::stri
   return RunWithDevice(argc, argv, name, summary, {}, body);
 }
 
-int RunInTerminal(int argc, char** argv, const ProgramSpec& program, std::string_view summary) {
+int RunInTerminal(int argc, char** argv, const ProgramDescription& program,
+                  std::string_view summary) {
   return RunWithDevice(
       argc, argv, program.name, summary, program.open_tone_player,
       [&program](platform::Machine& machine) { return RunProgram(machine, program); });

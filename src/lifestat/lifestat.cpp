@@ -5,12 +5,12 @@
 
 namespace rwc::lifestat {
 
-frame::ProgramSpec Program() {
-  return frame::ProgramSpec{"lifestat", true, [](frame::FrameState& frame) {
-                              LifetimeScreen screen(frame);
-                              screen.Run();
-                              return false;
-                            }};
+frame::ProgramDescription Program() {
+  return frame::ProgramDescription{"lifestat", true, [](frame::FrameState& frame) {
+                                     LifetimeScreen screen(frame);
+                                     screen.Run();
+                                     return false;
+                                   }};
 }
 
 }  // namespace rwc::lifestat

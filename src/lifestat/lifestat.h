@@ -6,6 +6,6 @@
 namespace rwc::lifestat {
 
 // The program: it hides the cursor first, shows the lifetime screen and never writes a file.
-frame::ProgramSpec Program();
+frame::ProgramDescription Program();
 
 }  // namespace rwc::lifestat

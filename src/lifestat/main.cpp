@@ -4,7 +4,7 @@
 #include "platform/alsa_tone_player.h"
 
 int main(int argc, char** argv) {
-  rwc::frame::ProgramSpec program = rwc::lifestat::Program();
+  rwc::frame::ProgramDescription program = rwc::lifestat::Program();
   // The chart's tones go to the sound card; the library itself stays free of audio.
   program.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
   return rwc::frame::RunInTerminal(argc, argv, program,

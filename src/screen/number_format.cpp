@@ -214,7 +214,7 @@ std::string FormatFinite(const Pattern& pattern, double value) {
   return PadLeft('%' + exponent, pattern.width);
 }
 
-std::string FormatSpecial(const Pattern& pattern, double value) {
+std::string FormatNonFinite(const Pattern& pattern, double value) {
   // A NaN carries no meaningful sign.
   const std::string body =
       std::isnan(value) ? std::string("NaN") : SignText(pattern, value < 0.0) + "Inf";
@@ -224,7 +224,7 @@ std::string FormatSpecial(const Pattern& pattern, double value) {
 
 std::string FormatAny(std::string_view pattern_text, double value) {
   const Pattern pattern = ReadPattern(pattern_text);
-  if (!std::isfinite(value)) return FormatSpecial(pattern, value);
+  if (!std::isfinite(value)) return FormatNonFinite(pattern, value);
   return FormatFinite(pattern, value);
 }
 

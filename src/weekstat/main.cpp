@@ -4,7 +4,7 @@
 #include "weekstat/weekstat.h"
 
 int main(int argc, char** argv) {
-  rwc::frame::ProgramSpec program = rwc::weekstat::Program();
+  rwc::frame::ProgramDescription program = rwc::weekstat::Program();
   // The tracking bars' tones go to the sound card; the library itself stays free of audio.
   program.open_tone_player = rwc::platform::OpenAlsaTonePlayer;
   return rwc::frame::RunInTerminal(

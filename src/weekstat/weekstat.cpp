@@ -5,8 +5,8 @@
 
 namespace rwc::weekstat {
 
-rwc::frame::ProgramSpec Program() {
-  rwc::frame::ProgramSpec program;
+rwc::frame::ProgramDescription Program() {
+  rwc::frame::ProgramDescription program;
   program.name = "weekstat";
   program.work = [](rwc::frame::FrameState& frame) {
     WeeklyScreen screen(frame);

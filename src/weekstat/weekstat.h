@@ -5,6 +5,6 @@
 
 namespace rwc::weekstat {
 
-rwc::frame::ProgramSpec Program();
+rwc::frame::ProgramDescription Program();
 
 }  // namespace rwc::weekstat

@@ -41,7 +41,8 @@ std::string Repeated(std::string_view s, int n) {
   return out;
 }
 
-// The screen as it first opens for the sample runner, row by row, from its description.
+// The screen as it first opens for the sample runner, row by row: the week, day and
+// event areas with their boxes, labels and key legends.
 std::vector<std::string> OpeningScreen() {
   std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> rows = {
       {4, {{11, Repeated("█", 62)}}},

@@ -20,13 +20,13 @@ struct Probe {
   std::string name;
   char color_set = 0;
   bool post = false;
-  ProgramSpec Program() {
-    return ProgramSpec{"probe", false, [this](FrameState& frame) {
-                         name = frame.display_name;
-                         color_set = frame.ColorSet();
-                         frame.machine.device.WaitKey();
-                         return post;
-                       }};
+  ProgramDescription Program() {
+    return ProgramDescription{"probe", false, [this](FrameState& frame) {
+                                name = frame.display_name;
+                                color_set = frame.ColorSet();
+                                frame.machine.device.WaitKey();
+                                return post;
+                              }};
   }
 };
 
@@ -184,7 +184,7 @@ TEST_F(FloppyTest, ADriveThatIsGoneIsNotReady) {
   bench_.device.Press(Plain(keys::kEsc));
   bench_.device.Press(Plain(' '));
   bench_.device.Press(Plain(keys::kEsc));
-  ProgramSpec program = probe.Program();
+  ProgramDescription program = probe.Program();
   auto work = program.work;
   program.work = [&](FrameState& frame) {
     const bool posted = work(frame);

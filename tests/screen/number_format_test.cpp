@@ -68,7 +68,7 @@ void ExpectFormats(const FormatCase& c) {
 constexpr float kInfF = std::numeric_limits<float>::infinity();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST(FormatNumber, DocumentedExamples) {
+TEST(FormatNumber, PatternExamples) {
   const FormatCase cases[] = {
       {"##", 5, " 5"},
       {"##", 0, " 0"},
@@ -296,7 +296,7 @@ TEST(NumberText, RoundsHalfUpOnTheStoredValue) {
   }
 }
 
-TEST(NumberText, ExponentAndSpecialForms) {
+TEST(NumberText, ExponentAndNonFiniteForms) {
   const TextCase cases[] = {
       {1e-7f, " 1E-07"},
       {0.00001, " 1E-05"},

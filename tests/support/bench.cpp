@@ -72,7 +72,7 @@ std::string TestBench::ReadText(const std::string& name) const {
   return content.str();
 }
 
-int TestBench::Run(const frame::ProgramSpec& program) {
+int TestBench::Run(const frame::ProgramDescription& program) {
   platform::Machine machine{console, device, printer, *drives_, launcher};
   return frame::RunProgram(machine, program);
 }

@@ -38,7 +38,7 @@ class TestBench {
   std::string ReadText(const std::string& name) const;
 
   // Runs a program to its end in the data directory (set up the drives with UseDrives first).
-  int Run(const frame::ProgramSpec& program);
+  int Run(const frame::ProgramDescription& program);
   // Drive A and B directories for floppy tests; the data directory becomes a folder on drive A.
   void UseDrives(std::optional<std::filesystem::path> a, std::optional<std::filesystem::path> b,
                  std::filesystem::path current);
