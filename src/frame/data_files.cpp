@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_io.h"
+
 namespace rwc::frame {
 namespace {
 
@@ -149,7 +151,7 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view content) {
     ok = w > 0;
     if (ok) put += static_cast<size_t>(w);
   }
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && platform::io::FlushAll(fd);
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
@@ -159,7 +161,7 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view content) {
   // The rename itself reaches the disk only once the directory is flushed.
   const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
-    ::fsync(dir_fd);
+    platform::io::FlushAll(dir_fd);
     ::close(dir_fd);
   }
   return true;

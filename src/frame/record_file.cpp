@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/file_io.h"
+
 namespace rwc::frame {
 namespace {
 
@@ -72,7 +74,7 @@ IoStatus RecordFile::Write(int n, const ParticipantRecord& record) const {
     if (w <= 0) return IoStatus::kFailed;
     put += static_cast<size_t>(w);
   }
-  return ::fdatasync(fd_) == 0 ? IoStatus::kOk : IoStatus::kFailed;
+  return platform::io::FlushData(fd_) ? IoStatus::kOk : IoStatus::kFailed;
 }
 
 int RecordFile::Count() const {

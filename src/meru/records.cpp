@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "frame/record_file.h"
+#include "platform/file_io.h"
 
 namespace rwc::meru {
 namespace {
@@ -138,7 +139,7 @@ std::optional<int> AppendParticipant(const std::filesystem::path& path,
     }
     put += static_cast<size_t>(w);
   }
-  if (::fdatasync(fd) != 0) {
+  if (!platform::io::FlushData(fd)) {
     error = "rwc.db2 could not be saved to the disk: " + SystemError();
     return std::nullopt;
   }
