@@ -1,76 +1,74 @@
 #!/usr/bin/env bash
-# Terminal benchmark: each program beside the bare ncursesw yardstick on an 80 x 25 pseudo-terminal.
-# Prints time to the first complete frame, its bytes, the bytes of a repaint in which nothing
-# changed and peak memory, as medians of several runs taken in turns, with the ratios to the bare
-# program and the targets.
-#
-# usage: bench/terminal.sh [BUILD_DIR] [PROGRAM[:KEY_HEX] ...]
-#   PROGRAM runs in the current directory; KEY_HEX is the key that changes nothing on its screen
-#   (default 1b4f52, F3, which no screen uses). Without programs: the device's own probe.
-# RUNS sets the number of runs of each program (default 9).
+# Terminal benchmark: each program beside the bare C ncursesw yardstick on an 80 x 25
+# pseudo-terminal, the runs of all programs taken in turns. Prints, as medians, the time from the
+# program's execve to the last byte of its first complete frame and its peak memory, with the
+# ratios to the yardstick and the targets; and the bytes of the first frame, of the full repaint
+# after a resize and of the repaint after help closes.
+# Targets: every first frame within 1.1 x the bare program's time and 1.5 x its peak memory;
+# meru on 32,767 records within 1.1 x meru on 4 records in both; a key that changes nothing
+# writes 0 bytes. meru reopening on its Functions Menu replaces rwc.ovl with two flushes; its
+# yardstick is the bare program paying the same flushes.
+# usage: bench/terminal.sh [BUILD_DIR]      RUNS sets the runs of each program (default 21);
+#   BEFORE=OTHER_BUILD_DIR runs that build's programs in the same turns, to compare two versions.
 set -euo pipefail
-
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
-shift || true
-runs=${RUNS:-9}
-bare="$build/bin/bench_bare_screen"
-[ -x "$bare" ] || { echo "no $bare: build the project first" >&2; exit 2; }
-programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=("$build/bin/term_probe:6e")
-
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-
-for entry in "${programs[@]}"; do
-  program=${entry%%:*}
-  key=1b4f52
-  [ "$entry" != "$program" ] && key=${entry#*:}
-  [ -x "$program" ] || { echo "not a program: $program" >&2; exit 2; }
-  for _ in $(seq "$runs"); do
-    printf '%s\t' "$program" >>"$results"
-    python3 "$here/pty_measure.py" "$key" "$program" >>"$results"
-    printf '%s\t' "$bare" >>"$results"
-    python3 "$here/pty_measure.py" 6e "$bare" >>"$results"
-  done
+build=$(cd "${1:-$here/../build}" && pwd)
+runs=${RUNS:-21}
+for program in bench_first_frame bench_bare_screen rwc_make_demo evlog weekstat lifestat meru; do
+  [ -x "$build/bin/$program" ] || { echo "no $build/bin/$program: build the project first" >&2; exit 2; }
 done
 
-python3 - "$results" "$bare" <<'PY'
-import json, statistics, sys
+# The data on the disk the users' data lives on, not on a memory file system: the flushes of
+# rwc.ovl cost what they cost there.
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/rwc-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$build/bin/rwc_make_demo" "$work/demo" >/dev/null
+record=774
+# Four participants: the demo's two, twice.
+mkdir "$work/four" "$work/full"
+cat "$work/demo/rwc.db2" "$work/demo/rwc.db2" >"$work/four/rwc.db2"
+# 32,767 participants, the most a record number can address.
+cp "$work/demo/rwc.db2" "$work/full/rwc.db2"
+for _ in $(seq 14); do
+  cat "$work/full/rwc.db2" "$work/full/rwc.db2" >"$work/full/twice" && mv "$work/full/twice" "$work/full/rwc.db2"
+done
+truncate -s $((32767 * record)) "$work/full/rwc.db2"
+for dir in four full; do
+  cp "$work/demo/rwc.cnf" "$work/demo/rwc.ovl" "$work/$dir/"
+  # What meru writes before it starts weekstat from participant 1's Functions Menu.
+  printf '"F","w","n",1,"1",1\r\n' >"$work/$dir/reopen.ovl"
+done
+cp "$work/demo/rwc.ovl" "$work/demo/bare.ovl"
 
-path, bare = sys.argv[1], sys.argv[2]
-runs = {}
-for line in open(path):
-    program, figures = line.rstrip("\n").split("\t", 1)
-    runs.setdefault(program, []).append(json.loads(figures))
-
-def median(program, key):
-    return statistics.median(run[key] for run in runs[program])
-
-base = {key: median(bare, key) for key in ("first_frame_seconds", "first_frame_bytes", "peak_kb")}
-print(f"{'program':<22}{'first frame':>14}{'frame bytes':>13}{'no-change':>11}{'peak memory':>13}")
-failed = False
-for program in runs:
-    name = program.rsplit("/", 1)[-1]
-    t = median(program, "first_frame_seconds")
-    b = median(program, "first_frame_bytes")
-    r = max(run["repaint_bytes"] for run in runs[program])
-    m = median(program, "peak_kb")
-    print(f"{name:<22}{t * 1000:>11.2f} ms{b:>13.0f}{r:>11}{m:>10.0f} KB")
-    if program == bare:
-        continue
-    time_ratio = t / base["first_frame_seconds"]
-    memory_ratio = m / base["peak_kb"]
-    print(f"{'  ratio to bare':<22}{time_ratio:>13.2f}x{b / base['first_frame_bytes']:>12.2f}x"
-          f"{'':>11}{memory_ratio:>12.2f}x")
-    checks = [
-        ("first frame within 1.5x the bare program's time", time_ratio <= 1.5),
-        ("first frame under 12 KB", b < 12 * 1024),
-        ("a repaint with nothing changed writes 0 bytes", r == 0),
-        ("peak memory within 2x the bare program's", memory_ratio <= 2.0),
-    ]
-    for text, ok in checks:
-        print(f"  {'met ' if ok else 'MISSED'} {text}")
-        failed |= not ok
-sys.exit(1 if failed else 0)
-PY
+f3=1b4f52
+f1=1b4f50
+esc=1b
+b=$build/bin
+{
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "bare C" "$work/demo" - - 6e - "$b/bench_bare_screen"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "bare C, rwc.ovl flushed" "$work/demo" - - 6e - "$b/bench_bare_screen" "$work/demo/bare.ovl"
+  for program in evlog weekstat lifestat; do
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+      "$program" "$work/demo" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$b/$program"
+  done
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru 4 records" "$work/four" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru 32,767 records" "$work/full" "bare C:1.1:1.5;meru 4 records:1.1:1.1" - $f3 "$f1,$esc" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru back, 4 records" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" $f3 "$f1,$esc" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru back, 32,767 rec." "$work/full" "bare C, rwc.ovl flushed:1.1:1.5;meru back, 4 records:1.1:1.1" "reopen.ovl>rwc.ovl" $f3 "$f1,$esc" "$b/meru"
+  if [ -n "${BEFORE:-}" ]; then
+    for program in evlog weekstat lifestat; do
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+        "$program, before" "$work/demo" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$BEFORE/bin/$program"
+    done
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+      "meru 4 records, before" "$work/four" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$BEFORE/bin/meru"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+      "meru back 4, before" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" $f3 "$f1,$esc" "$BEFORE/bin/meru"
+  fi
+} | "$b/bench_first_frame" "$runs"

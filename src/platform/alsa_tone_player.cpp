@@ -1,10 +1,13 @@
 // The sound card as the PC speaker. The stream stays open for the whole run; tones that follow
-// one another are written back to back, so the card never runs dry between them.
+// one another are written back to back, so the card never runs dry between them. The sound
+// library is loaded when the first tone plays, not when the program starts: most runs never
+// sound, and loading it at start-up made the first screen of weekstat and lifestat come later.
 #include "platform/alsa_tone_player.h"
 
 #if RWC_HAVE_ALSA
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <thread>
@@ -12,6 +15,69 @@
 
 namespace rwc::platform {
 namespace {
+
+// The functions of libasound this player calls, found in the library once it is loaded.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) lib_error_set_handler;
+  decltype(&snd_pcm_open) pcm_open;
+  decltype(&snd_pcm_nonblock) pcm_nonblock;
+  decltype(&snd_pcm_set_params) pcm_set_params;
+  decltype(&snd_pcm_sw_params_malloc) sw_params_malloc;
+  decltype(&snd_pcm_sw_params_current) sw_params_current;
+  decltype(&snd_pcm_sw_params_get_boundary) sw_params_get_boundary;
+  decltype(&snd_pcm_sw_params_set_start_threshold) sw_params_set_start_threshold;
+  decltype(&snd_pcm_sw_params_set_silence_threshold) sw_params_set_silence_threshold;
+  decltype(&snd_pcm_sw_params_set_silence_size) sw_params_set_silence_size;
+  decltype(&snd_pcm_sw_params) sw_params;
+  decltype(&snd_pcm_sw_params_free) sw_params_free;
+  decltype(&snd_pcm_drain) pcm_drain;
+  decltype(&snd_pcm_close) pcm_close;
+  decltype(&snd_config_update_free_global) config_update_free_global;
+  decltype(&snd_pcm_drop) pcm_drop;
+  decltype(&snd_pcm_prepare) pcm_prepare;
+  decltype(&snd_pcm_writei) pcm_writei;
+  decltype(&snd_pcm_recover) pcm_recover;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// libasound, loaded on the first call; nullptr when the machine has none (or one that lacks a
+// function), and then every tone is its silent pause. The library stays loaded for the run.
+const Alsa* LoadAlsa() {
+  static const Alsa* const loaded = []() -> const Alsa* {
+    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Alsa alsa;
+    const bool found =
+        Find(library, "snd_lib_error_set_handler", alsa.lib_error_set_handler) &&
+        Find(library, "snd_pcm_open", alsa.pcm_open) &&
+        Find(library, "snd_pcm_nonblock", alsa.pcm_nonblock) &&
+        Find(library, "snd_pcm_set_params", alsa.pcm_set_params) &&
+        Find(library, "snd_pcm_sw_params_malloc", alsa.sw_params_malloc) &&
+        Find(library, "snd_pcm_sw_params_current", alsa.sw_params_current) &&
+        Find(library, "snd_pcm_sw_params_get_boundary", alsa.sw_params_get_boundary) &&
+        Find(library, "snd_pcm_sw_params_set_start_threshold",
+             alsa.sw_params_set_start_threshold) &&
+        Find(library, "snd_pcm_sw_params_set_silence_threshold",
+             alsa.sw_params_set_silence_threshold) &&
+        Find(library, "snd_pcm_sw_params_set_silence_size", alsa.sw_params_set_silence_size) &&
+        Find(library, "snd_pcm_sw_params", alsa.sw_params) &&
+        Find(library, "snd_pcm_sw_params_free", alsa.sw_params_free) &&
+        Find(library, "snd_pcm_drain", alsa.pcm_drain) &&
+        Find(library, "snd_pcm_close", alsa.pcm_close) &&
+        Find(library, "snd_config_update_free_global", alsa.config_update_free_global) &&
+        Find(library, "snd_pcm_drop", alsa.pcm_drop) &&
+        Find(library, "snd_pcm_prepare", alsa.pcm_prepare) &&
+        Find(library, "snd_pcm_writei", alsa.pcm_writei) &&
+        Find(library, "snd_pcm_recover", alsa.pcm_recover);
+    return found ? &alsa : nullptr;
+  }();
+  return loaded;
+}
 
 constexpr unsigned kRate = 48000;
 constexpr unsigned kLatencyMicroseconds = 120000;
@@ -44,15 +110,17 @@ class AlsaTonePlayer : public TonePlayer {
  private:
   void Open() {
     tried_ = true;
-    snd_lib_error_set_handler(IgnoreAlsaError);
+    alsa_ = LoadAlsa();
+    if (alsa_ == nullptr) return;
+    alsa_->lib_error_set_handler(IgnoreAlsaError);
     // Opened without blocking: a busy device must not stall the program.
-    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (alsa_->pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return;
     }
-    if (snd_pcm_nonblock(pcm_, 0) < 0 ||
-        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                           kLatencyMicroseconds) < 0 ||
+    if (alsa_->pcm_nonblock(pcm_, 0) < 0 ||
+        alsa_->pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                              kLatencyMicroseconds) < 0 ||
         !SetStartAndSilence()) {
       Close();
     }
@@ -62,15 +130,15 @@ class AlsaTonePlayer : public TonePlayer {
   // last tone is silence rather than old samples.
   bool SetStartAndSilence() {
     snd_pcm_sw_params_t* sw = nullptr;
-    if (snd_pcm_sw_params_malloc(&sw) < 0) return false;
+    if (alsa_->sw_params_malloc(&sw) < 0) return false;
     snd_pcm_uframes_t boundary = 0;
-    const bool ok = snd_pcm_sw_params_current(pcm_, sw) >= 0 &&
-                    snd_pcm_sw_params_get_boundary(sw, &boundary) >= 0 &&
-                    snd_pcm_sw_params_set_start_threshold(pcm_, sw, CushionFrames()) >= 0 &&
-                    snd_pcm_sw_params_set_silence_threshold(pcm_, sw, 0) >= 0 &&
-                    snd_pcm_sw_params_set_silence_size(pcm_, sw, boundary) >= 0 &&
-                    snd_pcm_sw_params(pcm_, sw) >= 0;
-    snd_pcm_sw_params_free(sw);
+    const bool ok = alsa_->sw_params_current(pcm_, sw) >= 0 &&
+                    alsa_->sw_params_get_boundary(sw, &boundary) >= 0 &&
+                    alsa_->sw_params_set_start_threshold(pcm_, sw, CushionFrames()) >= 0 &&
+                    alsa_->sw_params_set_silence_threshold(pcm_, sw, 0) >= 0 &&
+                    alsa_->sw_params_set_silence_size(pcm_, sw, boundary) >= 0 &&
+                    alsa_->sw_params(pcm_, sw) >= 0;
+    alsa_->sw_params_free(sw);
     return ok;
   }
 
@@ -80,19 +148,19 @@ class AlsaTonePlayer : public TonePlayer {
 
   void Close() {
     if (pcm_ != nullptr) {
-      snd_pcm_drain(pcm_);
-      snd_pcm_close(pcm_);
+      alsa_->pcm_drain(pcm_);
+      alsa_->pcm_close(pcm_);
       pcm_ = nullptr;
     }
-    snd_config_update_free_global();
+    if (alsa_ != nullptr) alsa_->config_update_free_global();
   }
 
   void Feed(double frequency, double seconds, bool continues) {
     samples_.clear();
     if (!continues) {
       // A new run of tones after a pause: the card ran dry meanwhile; start the stream afresh.
-      snd_pcm_drop(pcm_);
-      if (snd_pcm_prepare(pcm_) < 0) {
+      alsa_->pcm_drop(pcm_);
+      if (alsa_->pcm_prepare(pcm_) < 0) {
         Close();
         return;
       }
@@ -116,20 +184,21 @@ class AlsaTonePlayer : public TonePlayer {
     size_t done = 0;
     while (done < samples_.size()) {
       const snd_pcm_sframes_t n =
-          snd_pcm_writei(pcm_, samples_.data() + done, samples_.size() - done);
+          alsa_->pcm_writei(pcm_, samples_.data() + done, samples_.size() - done);
       if (n >= 0) {
         done += static_cast<size_t>(n);
         continue;
       }
       if (n == -EAGAIN) continue;
       // The card ran dry (or was suspended): start again with a fresh cushion ahead.
-      if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
+      if (alsa_->pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
       const std::vector<int16_t> cushion(CushionFrames(), 0);
-      if (snd_pcm_writei(pcm_, cushion.data(), cushion.size()) < 0) return false;
+      if (alsa_->pcm_writei(pcm_, cushion.data(), cushion.size()) < 0) return false;
     }
     return true;
   }
 
+  const Alsa* alsa_ = nullptr;
   snd_pcm_t* pcm_ = nullptr;
   bool tried_ = false;
   SquareWave wave_;
