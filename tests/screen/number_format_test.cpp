@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "screen/whole_numbers.h"
 
 namespace rwc::screen {
 namespace {
@@ -338,6 +341,47 @@ TEST(IntegerText, DigitsWithMinusOnly) {
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int16_t>::min()), "-32768");
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int32_t>::max()), "2147483647");
+}
+
+// Rounding to whole numbers: ties go to the even neighbour on both signs, the 16- and 32-bit
+// limits hold exactly, and anything beyond them or not a number gives nothing.
+TEST(WholeNumbers, RoundAndTruncateAtTiesAndLimits) {
+  struct Case {
+    double value;
+    std::optional<int32_t> rounded32;
+    std::optional<int16_t> rounded16;
+    std::optional<int16_t> truncated16;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0.5, 0, 0, 0},
+      {1.5, 2, 2, 1},
+      {2.5, 2, 2, 2},
+      {-0.5, 0, 0, 0},
+      {-1.5, -2, -2, -1},
+      {-2.5, -2, -2, -2},
+      {2.4999999999999996, 2, 2, 2},
+      {0.49999999999999994, 0, 0, 0},
+      {7.6, 8, 8, 7},
+      {-7.6, -8, -8, -7},
+      {32767.4, 32767, 32767, 32767},
+      {32767.5, 32768, std::nullopt, 32767},
+      {-32768.5, -32768, -32768, -32768},
+      {-32768.6, -32769, std::nullopt, -32768},
+      {2147483647.4, 2147483647, std::nullopt, std::nullopt},
+      {2147483647.5, std::nullopt, std::nullopt, std::nullopt},
+      {-2147483648.5, -2147483648, std::nullopt, std::nullopt},
+      {1.0e300, std::nullopt, std::nullopt, std::nullopt},
+      {nan, std::nullopt, std::nullopt, std::nullopt},
+      {-inf, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(RoundToInt32(c.value), c.rounded32);
+    EXPECT_EQ(RoundToInt16(c.value), c.rounded16);
+    EXPECT_EQ(TruncateToInt16(c.value), c.truncated16);
+  }
 }
 
 }  // namespace
