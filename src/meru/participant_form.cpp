@@ -2,8 +2,10 @@
 // and current year; the figures the programs keep are shown alongside.
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <string_view>
 
+#include "frame/data_files.h"
 #include "frame/record.h"
 #include "meru/fields.h"
 #include "meru/help_box.h"
@@ -45,6 +47,14 @@ constexpr std::array<Label, 4> kFigureLabels{{{18, kLabelColumn, "Lifetime dista
                                               {19, kLabelColumn, "Current year distance"},
                                               {20, kLabelColumn, "Previous year"},
                                               {21, kLabelColumn, "Highest years"}}};
+
+// The rwc.cnf of a new data directory: colour set 1 with sound, the colours the demo shows, instead
+// of the monochrome screens the programs fall back to without one. Items 1 to 3 as Display
+// writes them in a new file.
+constexpr std::string_view kNewConfig = "\"1\",\"2\",\"3\",\"1\",\"1\"\r\n";
+constexpr std::string_view kNoNewConfig =
+    " rwc.cnf could not be written, so the screens stay monochrome: choose the colours with "
+    "Display.";
 
 constexpr std::array<std::string_view, 3> kActivities{"Runner", "Walker", "Cycler"};
 constexpr std::array<char, 3> kActivityCodes{'r', 'w', 'c'};
@@ -289,10 +299,23 @@ std::optional<int> Save(MeruState& s, std::optional<int> n, const std::vector<Fi
   return saved;
 }
 
+// The first participant has just created rwc.db2: give the new directory its colours too, unless
+// it has an rwc.cnf of its own already. False when one was due and could not be written.
+bool GiveNewDirectoryColours(MeruState& s) {
+  const auto path = s.DataPath("rwc.cnf");
+  if (!path) return false;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) return true;
+  if (!frame::ReplaceFile(*path, kNewConfig)) return false;
+  s.ApplyConfig(frame::ReadDisplayConfig(*path));
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
   const bool adding = !n;
+  const bool creates_file = adding && s.participants.missing;
   const frame::ParticipantRecord shown = adding ? frame::ParticipantRecord{} : s.Record(*n);
   const std::vector<Field> before = MakeFields(shown, adding);
   std::vector<Field> fields = before;
@@ -319,10 +342,12 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
     DrawMessage(s);
     first = static_cast<int>(fields.size()) - 1;
   }
+  const bool coloured = !creates_file || GiveNewDirectoryColours(s);
   if (!s.Reload()) return saved;
   const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(*saved))));
   s.Say(adding ? name + " added as record " + std::to_string(*saved) + "."
                : "Changes to " + name + " saved.");
+  if (!coloured) s.Fail(s.message + std::string(kNoNewConfig));
   return saved;
 }
 

@@ -284,6 +284,38 @@ TEST(NewFile, MissingRwcDb2IsCreatedWithTheFirstParticipant) {
   EXPECT_EQ(bench.Shown(5), Listed(true, 1, "Novak, Petra", "Walker", "kilometres"));
 }
 
+TEST(NewFile, ANewDirectoryGetsColourSet1UnlessItHasAnRwcCnf) {
+  struct Case {
+    const char* name;
+    bool has_participant_file;
+    std::optional<std::string> config;  // rwc.cnf before
+    std::optional<std::string> after;   // rwc.cnf after, nothing: none
+    uint8_t background;                 // of the Participants Menu afterwards
+  };
+  const Case cases[] = {
+      {"NewDirectory", false, std::nullopt, "\"1\",\"2\",\"3\",\"1\",\"1\"\r\n", 1},
+      {"OwnRwcCnfKept", false, "\"x\",\"y\",\"z\",\"2\",\"0\"\r\n",
+       "\"x\",\"y\",\"z\",\"2\",\"0\"\r\n", 4},
+      {"ExistingParticipantFile", true, std::nullopt, std::nullopt, 7},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    if (c.has_participant_file) bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+    if (c.config) bench.WriteText("rwc.cnf", *c.config);
+    bench.Plain(c.has_participant_file ? 'a' : 'y');
+    bench.FillForm("Novak", "Petra", 'w', 'k', "1", "1", "2026", "2026");
+    bench.Enter();
+    bench.Plain('1');  // evlog starts: meru ends with its colours on the screen
+    bench.RunMeru();
+    EXPECT_EQ(std::filesystem::exists(bench.File("rwc.cnf")), c.after.has_value()) << c.name;
+    if (c.after) {
+      EXPECT_EQ(bench.ReadText("rwc.cnf"), *c.after) << c.name;
+    }
+    EXPECT_EQ(bench.console.At(2, 1).attr.bg, c.background) << c.name;
+    EXPECT_TRUE(Contains(bench.Shown(23, 1), "Novak, Petra added as record")) << c.name;
+  }
+}
+
 TEST(NewFile, DecliningCreatesNothing) {
   for (const uint8_t answer : {uint8_t{'n'}, uint8_t{keys::kEsc}}) {
     MeruBench bench;
