@@ -1,6 +1,8 @@
 // meru's state, its colours, the common frame of its screens and the message line.
 #include "meru/state.h"
 
+#include <algorithm>
+
 #include "meru/help_box.h"
 #include "platform/cp437.h"
 #include "platform/key.h"
@@ -11,6 +13,8 @@ namespace {
 using screen::Attr;
 
 constexpr int kMessageRow = 23;
+constexpr int kMessageRows = 2;                        // rows 23 and 24; row 25 holds the keys
+constexpr int kMessageWidth = platform::kColumns - 2;  // a blank on either side
 constexpr std::string_view kHelpTag = "F1-Help";
 constexpr int kHelpTagColumn = 3;
 constexpr std::string_view kYesNo = "Y  Yes          N or Esc  No";
@@ -107,13 +111,47 @@ void DrawScreen(MeruState& s, std::string_view title) {
 
 void DrawMessage(MeruState& s) {
   auto& ui = s.ui;
-  screen::Blanks(ui, kMessageRow, 1, platform::kColumns, BackgroundColor(s));
+  for (int i = 0; i < kMessageRows; ++i) {
+    screen::Blanks(ui, kMessageRow + i, 1, platform::kColumns, BackgroundColor(s));
+  }
   if (s.message.empty()) return;
   const Attr attr = s.message_tone == MeruState::Tone::kError ? ui.Role(8, 18) : HeadingColor(s);
-  std::string text = platform::cp437::FromUtf8(s.message);
-  if (text.size() > 78) text.resize(78);
-  const int column = (platform::kColumns - static_cast<int>(text.size()) - 2) / 2 + 1;
-  screen::PrintBytes(ui, kMessageRow, column, " " + text + " ", attr);
+  std::vector<std::string> lines = WrapText(s.message, kMessageWidth);
+  if (lines.size() > kMessageRows) {
+    // No message of meru's own is this long; a system error text might be.
+    lines.resize(kMessageRows);
+    std::string last = platform::cp437::FromUtf8(lines.back());
+    if (last.size() + 4 > static_cast<size_t>(kMessageWidth)) last.resize(kMessageWidth - 4);
+    lines.back() = platform::cp437::ToUtf8(last) + " ...";
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = platform::cp437::FromUtf8(lines[i]);
+    const int column = (platform::kColumns - static_cast<int>(text.size()) - 2) / 2 + 1;
+    screen::PrintBytes(ui, kMessageRow + static_cast<int>(i), column, " " + text + " ", attr);
+  }
+}
+
+std::vector<std::string> WrapText(std::string_view utf8, int width) {
+  const std::string text = platform::cp437::FromUtf8(utf8);
+  const size_t most = static_cast<size_t>(std::max(width, 1));
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ' && !lines.empty()) ++at;
+    if (at >= text.size()) break;
+    size_t end = at + most;
+    if (end >= text.size()) {
+      end = text.size();
+    } else if (text[end] != ' ') {
+      const size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(platform::cp437::ToUtf8(line));
+    at = end;
+  }
+  return lines;
 }
 
 void ClearMessage(MeruState& s) {

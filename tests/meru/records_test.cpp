@@ -1,4 +1,4 @@
-// The year change and the weekly goal figures, computed without a screen.
+// The year change, the weekly goal figures and the wrapping of texts, computed without a screen.
 #include "meru/records.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "meru/goal.h"
+#include "meru/state.h"
 
 namespace rwc::meru {
 namespace {
@@ -19,6 +20,10 @@ struct YearCase {
   double ended;
   std::array<TopYear, 3> expected;
 };
+
+void PrintTo(const YearCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BeginNewYearTest : public ::testing::TestWithParam<YearCase> {};
 
@@ -133,6 +138,40 @@ TEST(Goal, StoredPaceIsShownAsItIsTypedBack) {
     EXPECT_EQ(ParsePace(PaceText(minutes), 1000), minutes) << text;
   }
 }
+
+struct WrapCase {
+  const char* name;
+  std::string text;
+  int width;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapTextTest, BreaksAtBlanksWithinTheWidth) {
+  EXPECT_EQ(WrapText(GetParam().text, GetParam().width), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapTextTest,
+    ::testing::Values(WrapCase{"FitsOnOneLine", "Weekly goal saved.", 18, {"Weekly goal saved."}},
+                      WrapCase{"BreaksAtTheLastBlankThatFits",
+                               "Changes to Lee, Ann saved.",
+                               14,
+                               {"Changes to", "Lee, Ann", "saved."}},
+                      WrapCase{"BlankAtTheBreakIsDropped", "abc def", 3, {"abc", "def"}},
+                      WrapCase{"AWordLongerThanALineIsBrokenAtItsEnd",
+                               "abc abcdefghij",
+                               6,
+                               {"abc", "abcdef", "ghij"}},
+                      // Widths count characters on the screen, not bytes of UTF-8.
+                      WrapCase{"AccentsCountOneCell", "Müller Weiß", 6, {"Müller", "Weiß"}},
+                      WrapCase{"Empty", "", 10, {}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace rwc::meru
