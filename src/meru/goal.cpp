@@ -3,12 +3,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "screen/number_format.h"
 #include "screen/whole_numbers.h"
 
 namespace rwc::meru {
 namespace {
+
+// The cells of weekstat's goal line and of its weekly report, for the distance and the rate.
+constexpr std::string_view kWeekstatGoalPattern = "###.#";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -31,25 +35,25 @@ bool IsDecimal(std::string_view text) {
 
 }  // namespace
 
-std::optional<float> ParseDecimal(std::string_view text, double limit) {
+std::optional<float> ParseDecimal(std::string_view text) {
   if (text.empty()) return 0.0f;
   if (!IsDecimal(text)) return std::nullopt;
   // from_chars rounds the decimal text straight to the nearest SINGLE.
   const std::string padded = text.front() == '.' ? "0" + std::string(text) : std::string(text);
   float value = 0;
   const auto [end, ec] = std::from_chars(padded.data(), padded.data() + padded.size(), value);
+  if (ec == std::errc::result_out_of_range) return std::numeric_limits<float>::infinity();
   if (ec != std::errc() || end != padded.data() + padded.size()) return std::nullopt;
-  if (!(value < limit)) return std::nullopt;
   return value;
 }
 
-std::optional<float> ParsePace(std::string_view text, double limit) {
+std::optional<float> ParsePace(std::string_view text) {
   const size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return ParseDecimal(text, limit);
+  if (colon == std::string_view::npos) return ParseDecimal(text);
   const std::string_view minutes = text.substr(0, colon);
   const std::string_view seconds = text.substr(colon + 1);
-  if (minutes.empty() || minutes.size() > 4 || seconds.size() != 2) return std::nullopt;
-  int whole_minutes = 0;
+  if (minutes.empty() || seconds.size() != 2) return std::nullopt;
+  double whole_minutes = 0;
   for (char c : minutes) {
     if (!IsDigit(c)) return std::nullopt;
     whole_minutes = whole_minutes * 10 + (c - '0');
@@ -57,9 +61,12 @@ std::optional<float> ParsePace(std::string_view text, double limit) {
   if (!IsDigit(seconds[0]) || !IsDigit(seconds[1])) return std::nullopt;
   const int whole_seconds = (seconds[0] - '0') * 10 + (seconds[1] - '0');
   if (whole_seconds > 59) return std::nullopt;
-  const double value = whole_minutes + whole_seconds / 60.0;
-  if (!(value < limit)) return std::nullopt;
-  return static_cast<float>(value);
+  return static_cast<float>(whole_minutes + whole_seconds / 60.0);
+}
+
+bool ShownByWeekstat(float value) {
+  return std::isfinite(value) &&
+         screen::FormatNumber(kWeekstatGoalPattern, value).find('%') == std::string::npos;
 }
 
 std::string DecimalText(float value) {

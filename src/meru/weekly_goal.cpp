@@ -32,10 +32,8 @@ constexpr std::string_view kSpeedUnit = " per hour";
 constexpr std::string_view kNote = "A blank or 0 sets no goal for that figure.";
 constexpr int kDistanceWidth = 10;
 constexpr int kRateWidth = 10;
-constexpr double kDistanceLimit = 100000;
-constexpr double kRateLimit = 1000;
 
-constexpr std::array<std::string_view, 24> kHelp{
+constexpr std::array<std::string_view, 27> kHelp{
     "The weekly goal is what weekstat tracks",
     "the week against: the distance to cover",
     "in the week and the average to keep.",
@@ -46,6 +44,9 @@ constexpr std::array<std::string_view, 24> kHelp{
     "decimal minutes (8.5 is the same). Cy-",
     "clers give a speed: miles or kilometres",
     "per hour.",
+    "",
+    "Each figure goes up to 999.9, the most",
+    "weekstat shows; a pace up to 999:54.",
     "",
     "A blank or 0 sets no goal. When evlog",
     "begins a new week, the goal of the week",
@@ -107,20 +108,27 @@ void WeeklyGoalScreen(MeruState& s, int n) {
     Draw(s, r);
   };
   hooks.check = [&]() -> std::optional<int> {
-    distance = ParseDecimal(text(0), kDistanceLimit);
-    rate = cycler ? ParseDecimal(text(1), kRateLimit) : ParsePace(text(1), kRateLimit);
+    distance = ParseDecimal(text(0));
+    rate = cycler ? ParseDecimal(text(1)) : ParsePace(text(1));
+    const std::string unit(UnitWord(r.UnitsCode));
     if (changed(0) && !distance) {
       s.Fail("Type the distance as a number, such as 25 or 12.5.");
-      DrawMessage(s);
-      return 0;
-    }
-    if (changed(1) && !rate) {
+    } else if (changed(0) && !ShownByWeekstat(*distance)) {
+      s.Fail("The distance can be at most " + std::string(kLargestGoal) + " " + unit +
+             ": weekstat shows no more.");
+    } else if (changed(1) && !rate) {
       s.Fail(cycler ? "Type the speed as a number, such as 15 or 15.5."
                     : "Type the pace as minutes:seconds (8:30) or as minutes (8.5).");
-      DrawMessage(s);
-      return 1;
+    } else if (changed(1) && !ShownByWeekstat(*rate)) {
+      s.Fail(cycler ? "The speed can be at most " + std::string(kLargestGoal) + " " + unit +
+                          " per hour: weekstat shows no more."
+                    : "The pace can be at most " + std::string(kLargestGoal) + " minutes per " +
+                          std::string(UnitSingular(r.UnitsCode)) + ": weekstat shows no more.");
+    } else {
+      return std::nullopt;
     }
-    return std::nullopt;
+    DrawMessage(s);
+    return changed(0) && !(distance && ShownByWeekstat(*distance)) ? 0 : 1;
   };
   Draw(s, r);
   int first = 0;

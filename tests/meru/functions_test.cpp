@@ -122,6 +122,9 @@ TEST(WeeklyGoal, StoredAsTheProgramsReadIt) {
       {'w', "10.5", "12.25", 10.5f, 12.25f},
       {'r', "", "8:20", 0.0f, static_cast<float>(8 + 20 / 60.0)},
       {'c', "100", "15.5", 100.0f, 15.5f},
+      // The largest goals weekstat shows.
+      {'r', "999.9", "999:54", 999.9f, static_cast<float>(999 + 54 / 60.0)},
+      {'c', "999.9", "999.9", 999.9f, 999.9f},
   };
   for (const auto& c : cases) {
     MeruBench bench;
@@ -210,6 +213,62 @@ TEST(WeeklyGoal, AWrongPaceIsRefusedUntilCorrected) {
   }
   EXPECT_TRUE(named);
   EXPECT_EQ(bench.device.bells(), 1);
+}
+
+TEST(WeeklyGoal, AFigureWeekstatCannotShowIsRefusedInWords) {
+  struct Case {
+    char activity;
+    char unit;
+    std::string distance;
+    std::string rate;
+    std::string message;
+  };
+  const Case cases[] = {
+      {'r', 'm', "1000", "", "The distance can be at most 999.9 miles: weekstat shows no more."},
+      {'r', 'k', "", "1000:00",
+       "The pace can be at most 999.9 minutes per kilometre: weekstat shows no more."},
+      {'w', 'm', "", "999:57",
+       "The pace can be at most 999.9 minutes per mile: weekstat shows no more."},
+      {'c', 'm', "", "999.95",
+       "The speed can be at most 999.9 miles per hour: weekstat shows no more."},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    ChooseSecond(bench, Named(c.activity, c.unit, "Okafor", "Chidi"));
+    const std::string before = bench.ReadText("rwc.db2");
+    bench.Plain('4');
+    bench.ClearField();
+    bench.device.Type(c.distance);
+    bench.Enter();
+    bench.ClearField();
+    bench.device.Type(c.rate);
+    bench.Enter();  // refused: the form stays
+    bench.Esc();
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    EXPECT_EQ(bench.Shown(23, 2),
+              RowOf({{(80 - static_cast<int>(c.message.size())) / 2 + 1, c.message}}))
+        << c.message;
+    EXPECT_EQ(bench.ReadText("rwc.db2"), before) << c.message;
+    EXPECT_EQ(bench.device.bells(), 1) << c.message;
+  }
+}
+
+TEST(WeeklyGoal, APaceWithFewSecondsShowsItsLeadingZero) {
+  MeruBench bench;
+  ParticipantRecord r = Named('r', 'm', "Okafor", "Chidi");
+  r.WeekGoalDistance = 25.0f;
+  r.WeekGoalRate = static_cast<float>(7 + 9 / 60.0);
+  ChooseSecond(bench, r);
+  bench.Plain('4');
+  bench.Esc();
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_TRUE(Contains(bench.screens().at(2).at(15), "25 miles at 7:09 minutes per mile"));
+  EXPECT_EQ(bench.screens().at(3).at(7),
+            RowOf({{5, "Pace"}, {30, "7:09"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
 }
 
 TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYears) {

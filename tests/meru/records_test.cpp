@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "meru/goal.h"
 #include "meru/state.h"
@@ -111,31 +112,49 @@ TEST(Goal, PaceAsMinutesSecondsOrDecimalMinutes) {
       {"8:30:00", std::nullopt},
       {"8..5", std::nullopt},
       {".", std::nullopt},
-      {"1000", std::nullopt},  // not below the limit
+      {"1000", 1000.0f},  // a number, if too large a goal for weekstat
+      {"12345:30", 12345.5f},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParsePace(c.text, 1000), c.minutes) << c.text;
+    EXPECT_EQ(ParsePace(c.text), c.minutes) << c.text;
   }
 }
 
 TEST(Goal, DecimalsRoundToTheNearestSingle) {
-  EXPECT_EQ(ParseDecimal("25", 1e5), 25.0f);
-  EXPECT_EQ(ParseDecimal("0.1", 1e5), 0.1f);
-  EXPECT_EQ(ParseDecimal(".5", 1e5), 0.5f);
-  EXPECT_EQ(ParseDecimal("12.", 1e5), 12.0f);
-  EXPECT_EQ(ParseDecimal("", 1e5), 0.0f);
-  EXPECT_EQ(ParseDecimal("1:30", 1e5), std::nullopt);
-  EXPECT_EQ(ParseDecimal("100000", 1e5), std::nullopt);
+  EXPECT_EQ(ParseDecimal("25"), 25.0f);
+  EXPECT_EQ(ParseDecimal("0.1"), 0.1f);
+  EXPECT_EQ(ParseDecimal(".5"), 0.5f);
+  EXPECT_EQ(ParseDecimal("12."), 12.0f);
+  EXPECT_EQ(ParseDecimal(""), 0.0f);
+  EXPECT_EQ(ParseDecimal("1:30"), std::nullopt);
+  EXPECT_EQ(ParseDecimal("100000"), 100000.0f);
+  EXPECT_EQ(ParseDecimal(std::string(40, '9')), std::numeric_limits<float>::infinity());
+}
+
+TEST(Goal, OnlyFiguresWeekstatCanShowAreGoals) {
+  // weekstat's goal cells hold three digits and a tenth; 999.95 would show as "%1000.0".
+  const std::pair<float, bool> cases[] = {
+      {0.0f, true},
+      {999.9f, true},
+      {999.94f, true},
+      {999.95f, false},
+      {1000.0f, false},
+      {12345.5f, false},
+      {std::numeric_limits<float>::infinity(), false},
+  };
+  for (const auto& [value, shown] : cases) EXPECT_EQ(ShownByWeekstat(value), shown) << value;
 }
 
 TEST(Goal, StoredPaceIsShownAsItIsTypedBack) {
   const std::pair<float, const char*> cases[] = {
-      {8.5f, "8:30"},    {static_cast<float>(8 + 20 / 60.0), "8:20"}, {7.0f, "7:00"}, {0.0f, ""},
+      {8.5f, "8:30"},    {static_cast<float>(8 + 20 / 60.0), "8:20"}, {7.0f, "7:00"},
+      {0.0f, ""},        {static_cast<float>(7 + 9 / 60.0), "7:09"},  // seconds below 10 keep their
+                                                                      // 0
       {8.123f, "8.123"},  // not a whole number of seconds: decimal minutes
   };
   for (const auto& [minutes, text] : cases) {
     EXPECT_EQ(PaceText(minutes), text) << minutes;
-    EXPECT_EQ(ParsePace(PaceText(minutes), 1000), minutes) << text;
+    EXPECT_EQ(ParsePace(PaceText(minutes)), minutes) << text;
   }
 }
 
