@@ -14,7 +14,7 @@ namespace {
 constexpr int kBoxTop = 8;
 constexpr int kBoxInner = 70;
 
-constexpr std::array<std::string_view, 18> kHelp{
+constexpr std::array<std::string_view, 24> kHelp{
     "Begin a New Year closes the current",
     "year of this participant: it becomes",
     "the previous year with its distance,",
@@ -22,8 +22,14 @@ constexpr std::array<std::string_view, 18> kHelp{
     "",
     "The year just ended joins the three",
     "highest years when its distance is",
-    "greater than the lowest of them, and",
-    "takes that one's place.",
+    "greater than the lowest of them: it",
+    "takes its place in the order, highest",
+    "first, and the lowest drops out.",
+    "",
+    "When the new year would be later than",
+    "this computer's calendar year, meru",
+    "asks again: perhaps it was begun",
+    "already.",
     "",
     "The weeks, the lifetime distance and",
     "the longest events stay as they are.",
@@ -45,48 +51,85 @@ std::string Year(int16_t year) {
   return screen::IntegerText(year);
 }
 
+constexpr std::array<std::string_view, 3> kPlaces{"the highest year", "the second highest year",
+                                                  "the third highest year"};
+
+// What the ended year does among the three highest, in words.
+std::string TopYearsLine(const frame::ParticipantRecord& r) {
+  const auto place = TopYearPlace(r);
+  if (!place) return "It does not reach the three highest years.";
+  std::string line = "It becomes " + std::string(kPlaces[static_cast<size_t>(*place)]);
+  const auto& dropped = r.TopYears[static_cast<size_t>(LowestTopYear(r))];
+  if (dropped.Year != 0) {
+    line += "; " + Year(dropped.Year) + " (" + Distance(dropped.Distance, r.UnitsCode) +
+            ") drops out of the three";
+  }
+  return line + ".";
+}
+
 }  // namespace
 
 void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu) {
+  // The figures as they are now: evlog in another session may have posted since the menu was
+  // drawn. A failure to read is on the message line.
+  if (!s.Reload()) return;
+  if (n > s.Count()) {
+    s.Fail("Record " + std::to_string(n) + " is no longer in rwc.db2.");
+    return;
+  }
+  redraw_menu();
   const frame::ParticipantRecord r = s.Record(n);
   frame::ParticipantRecord after = r;
   if (!BeginNewYear(after)) {
     s.Fail("The current year " + Year(r.CurYear) + " is the last year a record can hold.");
     return;
   }
-  const int lowest = LowestTopYear(r);
-  const auto& replaced = r.TopYears[static_cast<size_t>(lowest)];
-  const bool joins = after.TopYears[static_cast<size_t>(lowest)].Year != replaced.Year ||
-                     after.TopYears[static_cast<size_t>(lowest)].Distance != replaced.Distance;
-  std::string top_line;
-  if (!joins) {
-    top_line = "It does not reach the three highest years.";
-  } else if (replaced.Year == 0) {
-    top_line = "It joins the highest years in an empty place.";
-  } else {
-    top_line = "It takes the place of " + Year(replaced.Year) + " (" +
-               Distance(replaced.Distance, r.UnitsCode) + ") among the highest years.";
-  }
   const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(r)));
   if (!AskYesNo(s, kBoxTop, kBoxInner,
                 {"Begin the year " + Year(after.CurYear) + " for " + name + "?", "",
                  Year(r.CurYear) + " becomes the previous year with " +
                      Distance(r.CurYearDistance, r.UnitsCode) + ".",
-                 top_line, "The distance of " + Year(after.CurYear) + " starts at 0."},
+                 TopYearsLine(r), "The distance of " + Year(after.CurYear) + " starts at 0."},
                 {kHelp, redraw_menu})) {
     return;
+  }
+  const int16_t calendar_year = CalendarYear();
+  if (after.CurYear > calendar_year) {
+    redraw_menu();
+    if (!AskYesNo(s, kBoxTop, kBoxInner,
+                  {"The year " + Year(after.CurYear) +
+                       " is later than this computer's calendar year, " + Year(calendar_year) + ".",
+                   "If the new year has been begun already, answer N.", "",
+                   "Begin " + Year(after.CurYear) + " for " + name + " all the same?"})) {
+      return;
+    }
   }
   const auto path = s.DataPath("rwc.db2");
   std::string error = "Drive B: is not ready: the year was not changed.";
   frame::ParticipantRecord written;
-  // The record is read again under its lock: the year that ends is the one in the file now.
+  bool begun_meanwhile = false;
+  // The record is read again under its lock: the year that ends is the one in the file now, and
+  // only if it is still the year the user was asked about.
   if (!path || !UpdateParticipant(
-                   *path, n, [](frame::ParticipantRecord& record) { BeginNewYear(record); },
+                   *path, n,
+                   [&](frame::ParticipantRecord& record) {
+                     if (record.CurYear != r.CurYear) {
+                       begun_meanwhile = true;
+                       return;
+                     }
+                     BeginNewYear(record);
+                   },
                    [&] { s.ShowWaiting(); }, written, error)) {
     s.Fail(error);
     return;
   }
-  if (s.Reload()) s.Say("The year " + Year(written.CurYear) + " has begun for " + name + ".");
+  if (!s.Reload()) return;
+  if (begun_meanwhile) {
+    s.Fail("The year was not changed: the current year of " + name + " became " +
+           Year(written.CurYear) + " meanwhile.");
+    return;
+  }
+  s.Say("The year " + Year(written.CurYear) + " has begun for " + name + ".");
 }
 
 }  // namespace rwc::meru

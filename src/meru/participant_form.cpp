@@ -1,7 +1,6 @@
 // Adding a participant, and viewing and editing one: names, activity, unit, lifetime start date
 // and current year; the figures the programs keep are shown alongside.
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -123,11 +122,6 @@ std::string Distance(double value) {
   return text;
 }
 
-int16_t CurrentCalendarYear() {
-  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  return static_cast<int16_t>(static_cast<int>(std::chrono::year_month_day(today).year()));
-}
-
 std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
   std::vector<Field> fields;
   fields.emplace_back(
@@ -147,8 +141,8 @@ std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
   fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, TwoDigits(r.StartMonth)});
   fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, TwoDigits(r.StartDay)});
   fields.emplace_back(TextField{13, kFieldColumn + 6, 4, Digits, Number(r.StartYear, true)});
-  fields.emplace_back(TextField{15, kFieldColumn, 4, Digits,
-                                Number(adding ? CurrentCalendarYear() : r.CurYear, false)});
+  fields.emplace_back(
+      TextField{15, kFieldColumn, 4, Digits, Number(adding ? CalendarYear() : r.CurYear, false)});
   return fields;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -216,25 +217,53 @@ std::string Trimmed(std::string_view field) {
   return std::string(field);
 }
 
+namespace {
+
+double TopDistance(const frame::TopYear& top) {
+  return top.Year == 0 ? 0.0 : top.Distance;
+}
+
+}  // namespace
+
 int LowestTopYear(const ParticipantRecord& record) {
-  auto distance = [&](int slot) {
-    const auto& top = record.TopYears[static_cast<size_t>(slot)];
-    return top.Year == 0 ? 0.0 : top.Distance;
-  };
-  int lowest = 0;
-  if (distance(lowest) > distance(1)) lowest = 1;
-  if (distance(lowest) > distance(2)) lowest = 2;
+  auto distance = [&](int slot) { return TopDistance(record.TopYears[static_cast<size_t>(slot)]); };
+  int lowest = 2;
+  if (distance(1) < distance(lowest)) lowest = 1;
+  if (distance(0) < distance(lowest)) lowest = 0;
   return lowest;
+}
+
+std::optional<int> TopYearPlace(const ParticipantRecord& record) {
+  const int lowest = LowestTopYear(record);
+  const double ended = record.CurYearDistance;
+  if (!(ended > TopDistance(record.TopYears[static_cast<size_t>(lowest)]))) return std::nullopt;
+  int place = 0;
+  for (int slot = 0; slot < 3; ++slot) {
+    const auto& top = record.TopYears[static_cast<size_t>(slot)];
+    if (slot != lowest && top.Year != 0 && top.Distance >= ended) ++place;
+  }
+  return place;
 }
 
 bool BeginNewYear(ParticipantRecord& record) {
   if (record.CurYear >= 32767) return false;
-  const int lowest = LowestTopYear(record);
-  auto& slot = record.TopYears[static_cast<size_t>(lowest)];
-  const double slot_distance = slot.Year == 0 ? 0.0 : slot.Distance;
-  if (record.CurYearDistance > slot_distance) {
-    slot.Year = record.CurYear;
-    slot.Distance = record.CurYearDistance;
+  if (const auto place = TopYearPlace(record)) {
+    // The years that stay, highest first (which also puts right a list stored out of order), with
+    // the ended year after those at least as high; empty slots go last as they are stored.
+    const int lowest = LowestTopYear(record);
+    std::vector<frame::TopYear> tops;
+    std::vector<frame::TopYear> empty;
+    for (int slot = 0; slot < 3; ++slot) {
+      const auto& top = record.TopYears[static_cast<size_t>(slot)];
+      if (slot == lowest) continue;
+      (top.Year != 0 ? tops : empty).push_back(top);
+    }
+    std::stable_sort(
+        tops.begin(), tops.end(),
+        [](const frame::TopYear& a, const frame::TopYear& b) { return a.Distance > b.Distance; });
+    tops.insert(tops.begin() + *place, frame::TopYear{record.CurYear, record.CurYearDistance});
+    tops.insert(tops.end(), empty.begin(), empty.end());
+    std::copy(tops.begin(), tops.end(), record.TopYears.begin());
   }
   record.PrevYear = record.CurYear;
   record.PrevYearDistance = record.CurYearDistance;

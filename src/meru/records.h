@@ -47,12 +47,18 @@ void SetName(std::array<char, 15>& field, std::string_view cp437);
 // A name field without its padding blanks.
 std::string Trimmed(std::string_view field);
 
-// The slot of the three highest years that a better year replaces: the lowest distance, the
-// lower slot among equals, an empty slot counting as 0 (index 0 is TopYear1).
+// The three highest years are kept highest first: TopYear1 the highest. An empty slot counts as
+// a distance of 0.
+// The slot of the year that leaves the three highest when a better one joins them: the lowest
+// distance, the later slot among equals.
 int LowestTopYear(const frame::ParticipantRecord& record);
-// The year just ended becomes the previous year and the next one begins; the ended year replaces
-// the lowest of the three highest years when its distance is strictly greater. False, with the
-// record unchanged, when the next year number does not fit.
+// Where the current year would stand among the three highest when it ends (0 the highest), or
+// nothing when its distance is not greater than the lowest of them.
+std::optional<int> TopYearPlace(const frame::ParticipantRecord& record);
+// The year just ended becomes the previous year and the next one begins; the ended year joins the
+// three highest years in its place when its distance is strictly greater than the lowest, the
+// lower ones moving down. False, with the record unchanged, when the next year number does not
+// fit.
 bool BeginNewYear(frame::ParticipantRecord& record);
 
 std::string_view ActivityWord(char activity_code);

@@ -2,6 +2,7 @@
 #include "meru/state.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "meru/help_box.h"
 #include "platform/cp437.h"
@@ -167,12 +168,23 @@ int DrawBox(MeruState& s, int top, int inner_width, const std::vector<std::strin
   screen::Print(ui, top, left, screen::DoubleTop(inner_width), attr);
   int row = top + 1;
   for (const auto& line : lines) {
-    screen::Print(ui, row, left, screen::DoubleSide(inner_width), attr);
-    screen::Print(ui, row, left + 2, line, attr);
-    ++row;
+    std::vector<std::string> parts = WrapText(line, inner_width - 2);
+    if (parts.empty()) parts.emplace_back();
+    for (const auto& part : parts) {
+      screen::Print(ui, row, left, screen::DoubleSide(inner_width), attr);
+      screen::Print(ui, row, left + 2, part, attr);
+      ++row;
+    }
   }
   screen::Print(ui, row, left, screen::DoubleBottom(inner_width), attr);
   return left + 2;
+}
+
+int16_t CalendarYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (::localtime_r(&now, &local) == nullptr) return 0;
+  return static_cast<int16_t>(local.tm_year + 1900);
 }
 
 void DrawKeyBar(MeruState& s, std::string_view utf8) {

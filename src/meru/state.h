@@ -64,13 +64,17 @@ void DrawScreen(MeruState& s, std::string_view title);
 // The message line, row 23; a message too long for it goes on over row 24 below.
 void DrawMessage(MeruState& s);
 void ClearMessage(MeruState& s);
-// A double-framed box of lines (UTF-8) in the dialog colours, centred on the screen from row top.
-// Returns the column of the first text character.
+// A double-framed box of lines (UTF-8) in the dialog colours, centred on the screen from row top;
+// a line too long for the box goes on over the next row. Returns the column of the first text
+// character.
 int DrawBox(MeruState& s, int top, int inner_width, const std::vector<std::string>& lines);
 
 // Text (UTF-8) broken into lines of at most width characters at its blanks; a word longer than a
 // line is broken where the line ends.
 std::vector<std::string> WrapText(std::string_view utf8, int width);
+
+// The year on the computer's calendar, in local time.
+int16_t CalendarYear();
 
 // Row 25: the keys of the screen, padded to the full width.
 void DrawKeyBar(MeruState& s, std::string_view utf8);

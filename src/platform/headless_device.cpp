@@ -18,6 +18,7 @@ Key HeadlessDevice::WaitKey() {
   ScriptedKey next = script_.front();
   script_.pop_front();
   if (next.at > now_) now_ = next.at;
+  if (next.before) next.before();
   return next.key;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ class HeadlessDevice : public Device {
  public:
   struct ScriptedKey {
     Key key;
-    double at = 0;  // virtual time from which the key is waiting
+    double at = 0;                 // virtual time from which the key is waiting
+    std::function<void()> before;  // run as the program reads the key
   };
   struct Event {
     enum Kind { kTone, kWait, kBell } kind;
@@ -27,8 +29,12 @@ class HeadlessDevice : public Device {
 
   explicit HeadlessDevice(Console& console) : console_(console) {}
 
-  void Press(Key key) { script_.push_back({key, 0}); }
-  void PressAt(double at, Key key) { script_.push_back({key, at}); }
+  void Press(Key key) { script_.push_back({key, 0, {}}); }
+  void PressAt(double at, Key key) { script_.push_back({key, at, {}}); }
+  // A key read only after something else happened meanwhile (another program wrote a file).
+  void PressAfter(std::function<void()> before, Key key) {
+    script_.push_back({key, 0, std::move(before)});
+  }
   // Plain characters, each as the PC delivers a typed key.
   void Type(std::string_view text);
   size_t PendingKeys() const { return script_.size(); }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <ctime>
 
 #include "frame/record.h"
 #include "platform/cp437.h"
@@ -271,36 +273,182 @@ TEST(WeeklyGoal, APaceWithFewSecondsShowsItsLeadingZero) {
             RowOf({{5, "Pace"}, {30, "7:09"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
 }
 
-TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYears) {
-  MeruBench bench;
+// A participant whose year 2019 ends with 750.5 miles, before the computer's calendar year.
+ParticipantRecord YearEnding() {
   ParticipantRecord r = Named('r', 'm', "Okafor", "Chidi");
-  r.CurYear = 2026;
+  r.CurYear = 2019;
   r.CurYearDistance = 750.5;
-  r.PrevYear = 2025;
+  r.PrevYear = 2018;
   r.PrevYearDistance = 600;
-  r.TopYears = {{{2020, 900}, {2021, 700}, {2022, 700}}};
+  r.TopYears = {{{2010, 900}, {2011, 700}, {2012, 700}}};
+  return r;
+}
+
+ParticipantRecord Begun(ParticipantRecord r) {
+  r.PrevYear = r.CurYear;
+  r.PrevYearDistance = r.CurYearDistance;
+  r.CurYear = static_cast<int16_t>(r.CurYear + 1);
+  r.CurYearDistance = 0;
+  return r;
+}
+
+int16_t CalendarYearNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<int16_t>(local.tm_year + 1900);
+}
+
+TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYearsHighestFirst) {
+  MeruBench bench;
+  ParticipantRecord r = YearEnding();
   for (size_t i = 0; i < r.MainArea2.size(); ++i) r.MainArea2[i] = static_cast<uint8_t>(i);
   ChooseSecond(bench, r);
   bench.Plain('5');
+  bench.Plain('y');  // a year not later than the calendar's: no second question
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  const auto& question = bench.screens().at(3);
+  EXPECT_TRUE(Contains(question.at(8), "Begin the year 2020 for Okafor, Chidi?"));
+  EXPECT_TRUE(Contains(question.at(10), "2019 becomes the previous year with 750.5 miles."));
+  EXPECT_EQ(question.at(11),
+            RowOf({{5, "║"},
+                   {7, "It becomes the second highest year; 2012 (700.0 miles) drops out of"},
+                   {76, "║"}}));
+  EXPECT_EQ(question.at(12), RowOf({{5, "║"}, {7, "the three."}, {76, "║"}}));
+  EXPECT_TRUE(Contains(question.at(13), "The distance of 2020 starts at 0."));
+  ParticipantRecord expected = Begun(r);
+  expected.TopYears = {{{2010, 900}, {2019, 750.5}, {2011, 700}}};
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+  EXPECT_TRUE(Contains(bench.Shown(23, 1), "The year 2020 has begun for Okafor, Chidi."));
+}
+
+TEST(NewYear, TheQuestionSaysWhatTheEndedYearDoesAmongTheHighest) {
+  struct Case {
+    std::array<frame::TopYear, 3> tops;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{{{2010, 900}, {2011, 800}, {2012, 750.5}}}, "It does not reach the three highest years."},
+      {{{{2010, 700}, {2011, 600}, {}}}, "It becomes the highest year."},
+      {{{{2010, 900}, {2011, 800}, {}}}, "It becomes the third highest year."},
+  };
+  for (const Case& c : cases) {
+    MeruBench bench;
+    ParticipantRecord r = YearEnding();
+    r.TopYears = c.tops;
+    ChooseSecond(bench, r);
+    bench.Plain('5');
+    bench.Esc();
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    EXPECT_TRUE(Contains(bench.screens().at(3).at(11), c.line)) << c.line;
+  }
+}
+
+TEST(NewYear, TheBoxHoldsItsLongestLines) {
+  MeruBench bench;
+  ParticipantRecord r = YearEnding();
+  r.UnitsCode = 'k';
+  r.CurYearDistance = 123456789.5;
+  r.TopYears = {{{2010, 987654321.5}, {2011, 876543210.5}, {2012, 100000000.5}}};
+  ChooseSecond(bench, r);
+  bench.Plain('5');
+  bench.Esc();
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  const auto& question = bench.screens().at(3);
+  EXPECT_TRUE(Contains(question.at(10), "2019 becomes the previous year with 123,456,789.5"));
+  int bottom = 0;
+  for (int row = 9; row <= 23 && bottom == 0; ++row) {
+    const std::u32string cells = Cells(question.at(static_cast<size_t>(row - 1)));
+    ASSERT_EQ(cells.size(), 80u);
+    if (cells[4] == U'╚') bottom = row;
+    EXPECT_TRUE(cells[4] == U'║' || cells[4] == U'╚') << "row " << row;
+    EXPECT_TRUE(cells[75] == U'║' || cells[75] == U'╝') << "row " << row;
+    // The text stays inside the border with a blank on either side.
+    if (bottom == 0) {
+      EXPECT_TRUE(cells[5] == U' ' && cells[74] == U' ') << "row " << row;
+    }
+  }
+  EXPECT_GT(bottom, 13);
+}
+
+TEST(NewYear, AYearLaterThanTheCalendarIsAskedASecondTime) {
+  const int16_t calendar = CalendarYearNow();
+  for (const uint8_t second : {uint8_t{'y'}, uint8_t{'n'}}) {
+    MeruBench bench;
+    ParticipantRecord r = YearEnding();
+    r.CurYear = calendar;
+    ChooseSecond(bench, r);
+    const std::string before = bench.ReadText("rwc.db2");
+    bench.Plain('5');
+    bench.Plain('y');
+    bench.Plain(second);
+    bench.Esc();
+    bench.Esc();
+    bench.RunMeru();
+    const std::string next = std::to_string(calendar + 1);
+    const auto& again = bench.screens().at(4);
+    EXPECT_EQ(again.at(8),
+              RowOf({{5, "║"},
+                     {7, "The year " + next + " is later than this computer's calendar year, " +
+                             std::to_string(calendar) + "."},
+                     {76, "║"}}));
+    EXPECT_TRUE(Contains(again.at(9), "If the new year has been begun already, answer N."));
+    EXPECT_TRUE(Contains(again.at(11), "Begin " + next + " for Okafor, Chidi all the same?"));
+    if (second == 'y') {
+      ParticipantRecord expected = Begun(r);
+      expected.TopYears = {{{2010, 900}, {calendar, 750.5}, {2011, 700}}};
+      EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+    } else {
+      EXPECT_EQ(bench.ReadText("rwc.db2"), before);
+    }
+  }
+}
+
+TEST(NewYear, TheQuestionShowsWhatAnotherProgramPostedMeanwhile) {
+  MeruBench bench;
+  ParticipantRecord r = YearEnding();
+  ChooseSecond(bench, r);
+  ParticipantRecord posted = r;
+  posted.CurYearDistance = 950;
+  bench.device.PressAfter(
+      [&] {
+        bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), posted});
+      },
+      platform::Plain('5'));
   bench.Plain('y');
   bench.Esc();
   bench.Esc();
   bench.RunMeru();
   const auto& question = bench.screens().at(3);
-  EXPECT_TRUE(Contains(question.at(8), "Begin the year 2027 for Okafor, Chidi?"));
-  EXPECT_TRUE(Contains(question.at(10), "2026 becomes the previous year with 750.5 miles."));
-  EXPECT_EQ(question.at(11),
-            RowOf({{5, "║"},
-                   {7, "It takes the place of 2021 (700.0 miles) among the highest years."},
-                   {76, "║"}}));
-  ParticipantRecord expected = r;
-  expected.PrevYear = 2026;
-  expected.PrevYearDistance = 750.5;
-  expected.CurYear = 2027;
-  expected.CurYearDistance = 0;
-  expected.TopYears[1] = {2026, 750.5};
+  EXPECT_TRUE(Contains(question.at(10), "2019 becomes the previous year with 950.0 miles."));
+  EXPECT_TRUE(Contains(question.at(11), "It becomes the highest year;"));
+  ParticipantRecord expected = Begun(posted);
+  expected.TopYears = {{{2019, 950}, {2010, 900}, {2011, 700}}};
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
-  EXPECT_TRUE(Contains(bench.Shown(23, 1), "The year 2027 has begun for Okafor, Chidi."));
+}
+
+TEST(NewYear, AYearBegunElsewhereWhileAskingIsNotBegunAgain) {
+  MeruBench bench;
+  ParticipantRecord r = YearEnding();
+  ChooseSecond(bench, r);
+  const ParticipantRecord elsewhere = Begun(r);
+  bench.Plain('5');
+  bench.device.PressAfter(
+      [&] {
+        bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), elsewhere});
+      },
+      platform::Plain('y'));
+  bench.Esc();
+  bench.Esc();
+  bench.RunMeru();
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), elsewhere.Bytes());
+  EXPECT_TRUE(Contains(bench.Shown(23, 1), "The year was not changed: the current year of"));
 }
 
 TEST(NewYear, DeclinedLeavesTheFileAsItWas) {

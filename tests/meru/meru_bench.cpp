@@ -23,4 +23,17 @@ std::string RowOf(std::initializer_list<std::pair<int, std::string>> texts) {
   return row;
 }
 
+std::u32string Cells(const std::string& row) {
+  std::u32string cells;
+  std::string_view rest = row;
+  while (!rest.empty()) {
+    char32_t ch = 0;
+    const int length = platform::cp437::DecodeUtf8(rest, ch);
+    if (length == 0) break;
+    cells.push_back(ch);
+    rest.remove_prefix(static_cast<size_t>(length));
+  }
+  return cells;
+}
+
 }  // namespace rwc::testing

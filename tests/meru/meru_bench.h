@@ -72,6 +72,8 @@ class MeruBench : public TestBench {
 
 // An 80-column row as the console shows it: blanks, with each text placed from its column.
 std::string RowOf(std::initializer_list<std::pair<int, std::string>> texts);
+// The characters of a UTF-8 row, one per column (column 1 at index 0).
+std::u32string Cells(const std::string& row);
 
 inline frame::ParticipantRecord Named(char activity, char unit, const std::string& last,
                                       const std::string& first) {

@@ -28,7 +28,7 @@ void PrintTo(const YearCase& c, std::ostream* out) {
 
 class BeginNewYearTest : public ::testing::TestWithParam<YearCase> {};
 
-TEST_P(BeginNewYearTest, EndedYearReplacesTheLowestTopYearOnlyWhenGreater) {
+TEST_P(BeginNewYearTest, EndedYearTakesItsPlaceHighestFirstOnlyWhenGreaterThanTheLowest) {
   const YearCase& c = GetParam();
   ParticipantRecord r;
   r.TopYears = c.tops;
@@ -51,36 +51,64 @@ TEST_P(BeginNewYearTest, EndedYearReplacesTheLowestTopYearOnlyWhenGreater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BeginNewYearTest,
-    ::testing::Values(YearCase{"AllEmptyTakesSlot1", {}, 500, {{{2026, 500}, {}, {}}}},
-                      YearCase{"NothingPostedLeavesEmptySlots", {}, 0, {}},
-                      YearCase{"EmptySlotCountsZero",
-                               {{{2020, 1000}, {}, {}}},
-                               500,
-                               {{{2020, 1000}, {2026, 500}, {}}}},
-                      YearCase{"EmptyYearWithLeftoverDistanceCountsZero",
-                               {{{0, 999}, {2021, 800}, {2022, 700}}},
-                               100,
-                               {{{2026, 100}, {2021, 800}, {2022, 700}}}},
-                      YearCase{"LowerThanAllThreeChangesNothing",
-                               {{{2020, 900}, {2021, 800}, {2022, 700}}},
-                               600,
-                               {{{2020, 900}, {2021, 800}, {2022, 700}}}},
-                      YearCase{"EqualToTheLowestIsNotEnough",
-                               {{{2020, 900}, {2021, 700}, {2022, 800}}},
-                               700,
-                               {{{2020, 900}, {2021, 700}, {2022, 800}}}},
-                      YearCase{"AllEqualReplacesSlot1",
-                               {{{2020, 700}, {2021, 700}, {2022, 700}}},
-                               800,
-                               {{{2026, 800}, {2021, 700}, {2022, 700}}}},
-                      YearCase{"EqualLowestInSlots2And3ReplacesSlot2",
-                               {{{2020, 900}, {2021, 700}, {2022, 700}}},
-                               750,
-                               {{{2020, 900}, {2026, 750}, {2022, 700}}}},
-                      YearCase{"LowestInSlot3",
-                               {{{2020, 900}, {2021, 800}, {2022, 700}}},
-                               750,
-                               {{{2020, 900}, {2021, 800}, {2026, 750}}}}),
+    ::testing::Values(
+        YearCase{"AllEmptyTakesSlot1", {}, 500, {{{2026, 500}, {}, {}}}},
+        YearCase{"NothingPostedLeavesEmptySlots", {}, 0, {}},
+        YearCase{"EmptySlotCountsZero",
+                 {{{2020, 1000}, {}, {}}},
+                 500,
+                 {{{2020, 1000}, {2026, 500}, {}}}},
+        YearCase{"HigherThanAnEmptySlotGoesFirst",
+                 {{{2020, 1000}, {}, {}}},
+                 1500,
+                 {{{2026, 1500}, {2020, 1000}, {}}}},
+        // An empty slot keeps what it holds besides its zero year, moved below the filled ones.
+        YearCase{"EmptySlotsKeepTheirStoredDistance",
+                 {{{2020, 1000}, {0, 55}, {0, 66}}},
+                 1500,
+                 {{{2026, 1500}, {2020, 1000}, {0, 55}}}},
+        YearCase{"EmptyYearWithLeftoverDistanceCountsZero",
+                 {{{0, 999}, {2021, 800}, {2022, 700}}},
+                 100,
+                 {{{2021, 800}, {2022, 700}, {2026, 100}}}},
+        YearCase{"HigherThanAllThree",
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                 1000,
+                 {{{2026, 1000}, {2020, 900}, {2021, 800}}}},
+        YearCase{"BetweenTheFirstAndTheSecond",
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                 850,
+                 {{{2020, 900}, {2026, 850}, {2021, 800}}}},
+        YearCase{"BetweenTheSecondAndTheThird",
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                 750,
+                 {{{2020, 900}, {2021, 800}, {2026, 750}}}},
+        YearCase{"EqualToAHigherYearGoesBelowIt",
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                 800,
+                 {{{2020, 900}, {2021, 800}, {2026, 800}}}},
+        YearCase{"EqualToTheLowestIsNotEnough",
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                 700,
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}}},
+        YearCase{"LowerThanAllThreeChangesNothing",
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}},
+                 600,
+                 {{{2020, 900}, {2021, 800}, {2022, 700}}}},
+        YearCase{"AllEqualTheLaterYearDropsOut",
+                 {{{2020, 700}, {2021, 700}, {2022, 700}}},
+                 800,
+                 {{{2026, 800}, {2020, 700}, {2021, 700}}}},
+        // A list left out of order by an earlier version is put right when a year joins it...
+        YearCase{"StoredOutOfOrderIsSorted",
+                 {{{2020, 6020.5}, {2021, 4711.0}, {2022, 5120.0}}},
+                 5000,
+                 {{{2020, 6020.5}, {2022, 5120.0}, {2026, 5000}}}},
+        // ...and left as stored when none does.
+        YearCase{"StoredOutOfOrderStaysWhenNothingJoins",
+                 {{{2020, 6020.5}, {2021, 4711.0}, {2022, 5120.0}}},
+                 4000,
+                 {{{2020, 6020.5}, {2021, 4711.0}, {2022, 5120.0}}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(BeginNewYear, LastYearARecordCanHoldIsRefusedUnchanged) {
@@ -147,10 +175,13 @@ TEST(Goal, OnlyFiguresWeekstatCanShowAreGoals) {
 
 TEST(Goal, StoredPaceIsShownAsItIsTypedBack) {
   const std::pair<float, const char*> cases[] = {
-      {8.5f, "8:30"},    {static_cast<float>(8 + 20 / 60.0), "8:20"}, {7.0f, "7:00"},
-      {0.0f, ""},        {static_cast<float>(7 + 9 / 60.0), "7:09"},  // seconds below 10 keep their
-                                                                      // 0
-      {8.123f, "8.123"},  // not a whole number of seconds: decimal minutes
+      {8.5f, "8:30"},
+      {static_cast<float>(8 + 20 / 60.0), "8:20"},
+      {7.0f, "7:00"},
+      {0.0f, ""},
+      {static_cast<float>(7 + 9 / 60.0), "7:09"},  // seconds below 10 keep their
+                                                   // 0
+      {8.123f, "8.123"},                           // not a whole number of seconds: decimal minutes
   };
   for (const auto& [minutes, text] : cases) {
     EXPECT_EQ(PaceText(minutes), text) << minutes;
