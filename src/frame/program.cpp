@@ -177,7 +177,8 @@ bool DiskPrompt(FrameState& frame) {
   }
 }
 
-bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary) {
+bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary,
+                       std::string_view keys) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -185,10 +186,9 @@ bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string
                   static_cast<int>(summary.size()), summary.data());
       std::printf(
           "It works on the data files rwc.db2, rwc.ovl and rwc.cnf of the current directory\n"
-          "(of drive B when started from drive A). Keys: F1 or ; help, F2 or < options,\n"
-          "Esc back; Alt+Right or Shift+Right where Ctrl+Right does not arrive.\n"
+          "(of drive B when started from drive A). %.*s\n"
           "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See %.*s(1).\n",
-          static_cast<int>(name.size()), name.data());
+          static_cast<int>(keys.size()), keys.data(), static_cast<int>(name.size()), name.data());
       return true;
     }
     if (arg == "--version") {

@@ -67,8 +67,14 @@ int ReturnToMain(FrameState& frame);
 // Waits for the program disk in drive A; false when the user gave up with Esc.
 bool DiskPrompt(FrameState& frame);
 
+// The keys the programs share, as --help names them after "Keys: " (the line is 41 columns in).
+inline constexpr std::string_view kProgramKeys =
+    "Keys: F1 or ; help, F2 or < options,\n"
+    "Esc back; Alt+Right or Shift+Right where Ctrl+Right does not arrive.";
+
 // --help and --version: prints and returns true when the command line asks for them; any other
-// argument is ignored.
-bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary);
+// argument is ignored. keys: the sentence on the program's keys, broken to fit 80 columns.
+bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary,
+                       std::string_view keys = kProgramKeys);
 
 }  // namespace rwc::frame

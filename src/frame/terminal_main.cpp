@@ -10,9 +10,10 @@ namespace rwc::frame {
 namespace {
 
 int RunWithDevice(int argc, char** argv, std::string_view name, std::string_view summary,
+                  std::string_view keys,
                   const std::function<std::unique_ptr<platform::TonePlayer>()>& open_tone_player,
                   const std::function<int(platform::Machine&)>& body) {
-  if (HandleCommandLine(argc, argv, name, summary)) return 0;
+  if (HandleCommandLine(argc, argv, name, summary, keys)) return 0;
   std::string error;
   if (!platform::TerminalDevice::CheckTerminal(error)) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), error.c_str());
@@ -38,14 +39,15 @@ int RunWithDevice(int argc, char** argv, std::string_view name, std::string_view
 }  // namespace
 
 int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::string_view summary,
+                         std::string_view keys,
                          const std::function<int(platform::Machine&)>& body) {
-  return RunWithDevice(argc, argv, name, summary, {}, body);
+  return RunWithDevice(argc, argv, name, summary, keys, {}, body);
 }
 
 int RunInTerminal(int argc, char** argv, const ProgramDescription& program,
                   std::string_view summary) {
   return RunWithDevice(
-      argc, argv, program.name, summary, program.open_tone_player,
+      argc, argv, program.name, summary, kProgramKeys, program.open_tone_player,
       [&program](platform::Machine& machine) { return RunProgram(machine, program); });
 }
 

@@ -14,8 +14,9 @@ namespace rwc::frame {
 int RunInTerminal(int argc, char** argv, const ProgramDescription& program,
                   std::string_view summary);
 
-// The same set-up around a body of the program's own (meru has no hand-off file to start from).
+// The same set-up around a body of the program's own (meru has no hand-off file to start from),
+// with the keys its --help names.
 int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::string_view summary,
-                         const std::function<int(platform::Machine&)>& body);
+                         std::string_view keys, const std::function<int(platform::Machine&)>& body);
 
 }  // namespace rwc::frame
