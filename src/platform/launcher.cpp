@@ -18,13 +18,7 @@ bool IsExecutable(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindProgram(std::string_view program) {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    auto beside = self.parent_path() / std::string(program);
-    if (IsExecutable(beside)) return beside;
-  }
+std::optional<std::filesystem::path> FindOnPath(std::string_view program) {
   const char* path = std::getenv("PATH");
   std::string_view dirs = path != nullptr ? path : "";
   while (!dirs.empty()) {
@@ -37,6 +31,16 @@ std::optional<std::filesystem::path> FindProgram(std::string_view program) {
     if (IsExecutable(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindProgram(std::string_view program) {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    auto beside = self.parent_path() / std::string(program);
+    if (IsExecutable(beside)) return beside;
+  }
+  return FindOnPath(program);
 }
 
 bool ExecLauncher::Start(std::string_view program) {

@@ -22,6 +22,9 @@ class Launcher {
 // Looks the program up beside the running executable, then on PATH; never in the current
 // directory, which holds data and is no place to run programs from.
 std::optional<std::filesystem::path> FindProgram(std::string_view program);
+// Looks a command up on PATH, in its absolute entries only: an empty or relative entry would mean
+// the current directory, and with it whatever program was put among the data.
+std::optional<std::filesystem::path> FindOnPath(std::string_view program);
 
 class ExecLauncher : public Launcher {
  public:

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/launcher.h"
 
 extern char** environ;
 
@@ -74,15 +75,30 @@ std::optional<int> InputFile(std::string_view input) {
 }
 
 struct Outcome {
+  bool found = false;  // the command exists where it is looked for
+  bool started = false;
+  bool timed_out = false;  // still running after the time allowed, and killed
   bool exited_zero = false;
   std::string output;
 };
 
-// Runs argv[0] from PATH with input on its standard input; standard output is collected, standard
-// error discarded. A command still running after timeout is killed.
+// Where a command named without a folder is taken from: PATH's absolute entries only. A name
+// with a slash (the tests' stand-ins) is taken as it is.
+std::optional<std::string> CommandPath(const std::string& command) {
+  if (command.find('/') != std::string::npos) return command;
+  const auto found = FindOnPath(command);
+  if (!found) return std::nullopt;
+  return found->string();
+}
+
+// Runs argv[0] with input on its standard input; standard output is collected, standard error
+// discarded. A command still running after timeout is killed.
 Outcome Run(const std::vector<std::string>& args, std::string_view input, char* const* envp,
             std::chrono::steady_clock::duration timeout) {
   Outcome outcome;
+  const std::optional<std::string> command = CommandPath(args.at(0));
+  if (!command) return outcome;
+  outcome.found = true;
   const std::optional<int> input_fd = InputFile(input);
   if (!input_fd) return outcome;
   Fd in(*input_fd);
@@ -111,12 +127,13 @@ Outcome Run(const std::vector<std::string>& args, std::string_view input, char* 
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp);
+  const int spawned = posix_spawn(&pid, command->c_str(), &actions, &attr, argv.data(), envp);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   out_write.Reset();
   in.Reset();
   if (spawned != 0) return outcome;
+  outcome.started = true;
 
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   bool open = true;
@@ -142,6 +159,7 @@ Outcome Run(const std::vector<std::string>& args, std::string_view input, char* 
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
+      outcome.timed_out = true;
       return outcome;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -150,9 +168,14 @@ Outcome Run(const std::vector<std::string>& args, std::string_view input, char* 
   return outcome;
 }
 
-bool Set(const char* name) {
+std::optional<std::string> Setting(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+std::string SecondsText(std::chrono::seconds limit) {
+  return std::to_string(limit.count()) + " seconds";
 }
 
 // This program's environment with the messages of the commands in plain English, for reading.
@@ -185,8 +208,8 @@ bool SpoolerPrinter::PrintLine(std::string_view cp437) {
   return true;
 }
 
-void SpoolerPrinter::EndJob() {
-  if (lines_.empty()) return;
+PrintOutcome SpoolerPrinter::EndJob() {
+  if (lines_.empty()) return {};
   // Each line keeps the CR LF that ended it on the PC's printer; the spooler's text filter reads
   // the CR as a return to the left edge, so the page is the same either way.
   std::string text;
@@ -195,17 +218,32 @@ void SpoolerPrinter::EndJob() {
     text += "\r\n";
   }
   lines_.clear();
-  last_job_accepted_ = Run(SpoolerJobArguments(lp_), text, environ, kSubmitTimeout).exited_zero;
+  const Outcome run = Run(SpoolerJobArguments(lp_), text, environ, kSubmitTimeout);
+  last_job_accepted_ = run.exited_zero;
+  if (run.exited_zero) return {PrintOutcome::Kind::kQueue, destination_, ""};
+  const std::string destination = destination_.empty() ? "" : " for printer " + destination_;
+  std::string reason;
+  if (!run.found) {
+    reason = "the spooler's lp command was not found";
+  } else if (!run.started) {
+    reason = "the spooler's lp command could not be started";
+  } else if (run.timed_out) {
+    reason = "the spooler did not answer within " + SecondsText(kSubmitTimeout) + destination;
+  } else {
+    reason = "the spooler refused the job" + destination;
+  }
+  return {PrintOutcome::Kind::kFailed, "", reason};
 }
 
-bool SpoolerHasDefaultDestination(const std::string& lpstat) {
-  if (Set("LPDEST") || Set("PRINTER")) return true;
+std::optional<std::string> SpoolerDefaultDestination(const std::string& lpstat) {
+  if (auto named = Setting("LPDEST")) return named;
+  if (auto named = Setting("PRINTER")) return named;
   std::vector<std::string> env = PlainLocaleEnvironment();
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
   const Outcome outcome = Run({lpstat, "-d"}, {}, envp.data(), kQueryTimeout);
-  if (!outcome.exited_zero) return false;
+  if (!outcome.exited_zero) return std::nullopt;
   size_t at = 0;
   while (at < outcome.output.size()) {
     size_t end = outcome.output.find('\n', at);
@@ -213,27 +251,39 @@ bool SpoolerHasDefaultDestination(const std::string& lpstat) {
     std::string_view line(outcome.output.data() + at, end - at);
     if (line.starts_with(kDefaultLine)) {
       line.remove_prefix(kDefaultLine.size());
-      return line.find_first_not_of(" \t\r") != std::string_view::npos;
+      const size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string_view::npos) return std::nullopt;
+      const size_t last = line.find_last_not_of(" \t\r");
+      return std::string(line.substr(first, last - first + 1));
     }
     at = end + 1;
   }
-  return false;
+  return std::nullopt;
 }
 
 DefaultDestinationPrinter::DefaultDestinationPrinter(std::string file, std::string lp,
                                                      std::string lpstat)
-    : lpstat_(std::move(lpstat)), spooler_(std::move(lp)), file_(std::move(file)) {}
+    : lpstat_(std::move(lpstat)),
+      spooler_(std::move(lp)),
+      file_(std::move(file), FilePrinter::Kind::kFallback) {}
 
 bool DefaultDestinationPrinter::PrintLine(std::string_view cp437) {
   if (current_ == nullptr) {
-    current_ = SpoolerHasDefaultDestination(lpstat_) ? static_cast<Printer*>(&spooler_) : &file_;
+    if (const auto destination = SpoolerDefaultDestination(lpstat_)) {
+      spooler_.SetDestination(*destination);
+      current_ = &spooler_;
+    } else {
+      current_ = &file_;
+    }
   }
   return current_->PrintLine(cp437);
 }
 
-void DefaultDestinationPrinter::EndJob() {
-  if (current_ != nullptr) current_->EndJob();
+PrintOutcome DefaultDestinationPrinter::EndJob() {
+  PrintOutcome outcome;
+  if (current_ != nullptr) outcome = current_->EndJob();
   current_ = nullptr;
+  return outcome;
 }
 
 }  // namespace rwc::platform

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # weekstat on a real terminal emulator: the weekly report printed through the options menu and
 # the print-setup dialog reaches RWC_PRINTER as one page, and the week ending date typed in the
-# dialog is stored in the participant's record.
+# dialog is stored in the participant's record. A printer that is a pipe nobody reads fails the
+# report within its time limit, and the date is stored.
 # usage: weekstat_print_test.sh WEEKSTAT MAKE_DEMO
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -38,4 +39,20 @@ stored=$(od -An -t d2 -j 277 -N 6 "$e2e_work/data/rwc.db2" | tr -s ' ')
 
 t send-keys -t e2e Escape
 wait_for "meru not started" test -e "$e2e_work/meru-started"
+rm -f "$e2e_work/meru-started"
+
+echo "== a printer that is a pipe nobody reads"
+mkfifo "$e2e_work/lpt1" || fail "no pipe made"
+e2e_start "RWC_PRINTER=$e2e_work/lpt1" "weekstat"
+wait_for "the weekly screen is not shown" shows "W E E K L Y"
+t send-keys -t e2e F2
+wait_for "no options menu" shows ". Clear"
+t send-keys -t e2e Enter
+wait_for "no print-setup dialog" shows "ENTER WEEK ENDING DATE"
+t send-keys -t e2e 0 1 0 7 2 0 2 7 Enter
+# The printer gets five seconds to take the page; then the report is skipped and the date stored.
+date_stored() { [ "$(od -An -t d2 -j 277 -N 6 "$e2e_work/data/rwc.db2" | tr -s ' ')" = " 1 7 2027" ]; }
+wait_for "the week ending date is not stored" date_stored
+t send-keys -t e2e Escape
+wait_for "Esc does not leave for meru" test -e "$e2e_work/meru-started"
 e2e_verdict

@@ -1,5 +1,6 @@
 # The real devices: tones, the spooler, and printing through a private CUPS server.
-add_executable(platform_devices_test devices_tone_test.cpp devices_spooler_test.cpp)
+add_executable(platform_devices_test devices_tone_test.cpp devices_spooler_test.cpp
+                                    devices_printer_test.cpp)
 rwc_target(platform_devices_test)
 target_link_libraries(platform_devices_test PRIVATE rwc_platform GTest::gtest_main)
 gtest_discover_tests(platform_devices_test)

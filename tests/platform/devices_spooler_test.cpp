@@ -93,13 +93,23 @@ TEST_F(SpoolerTest, ReportIsOneJobOfUtf8LinesForTheDefaultDestinationOnOnePage) 
   EXPECT_EQ(ReadFile(dir_ / "job"), "second\r\n");
 }
 
-TEST_F(SpoolerTest, FailingOrMissingSpoolerLosesTheJobQuietly) {
-  for (const std::string& lp :
-       {RecordingLp(1), (dir_ / "no-such-lp").string(), Command("dying-lp", "kill -9 $$")}) {
-    SCOPED_TRACE(lp);
-    SpoolerPrinter printer(lp);
+TEST_F(SpoolerTest, FailingOrMissingSpoolerLosesTheJobAndSaysWhy) {
+  struct Case {
+    std::string lp;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {RecordingLp(1), "the spooler refused the job for printer office"},
+      {(dir_ / "no-such-lp").string(), "the spooler's lp command could not be started"},
+      {"no-such-lp-anywhere", "the spooler's lp command was not found"},
+      {Command("dying-lp", "kill -9 $$"), "the spooler refused the job for printer office"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lp);
+    SpoolerPrinter printer(c.lp);
+    printer.SetDestination("office");
     EXPECT_TRUE(printer.PrintLine("line"));
-    printer.EndJob();
+    EXPECT_EQ(printer.EndJob(), (PrintOutcome{PrintOutcome::Kind::kFailed, "", c.reason}));
     EXPECT_FALSE(printer.last_job_accepted());
   }
 }
@@ -109,26 +119,26 @@ TEST_F(SpoolerTest, DefaultDestinationFromEnvironmentOrLpstat) {
     const char* variable;  // set to "office", or none
     std::string lpstat_output;
     int lpstat_status;
-    bool expected;
+    std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"LPDEST", "", 1, true},
-      {"PRINTER", "", 1, true},
-      {nullptr, "system default destination: office\\n", 0, true},
-      {nullptr, "system default destination: office/draft\\n", 0, true},
-      {nullptr, "no system default destination\\n", 0, false},
-      {nullptr, "system default destination: \\n", 0, false},
-      {nullptr, "system default destination: office\\n", 1, false},
-      {nullptr, "", 0, false},
+      {"LPDEST", "", 1, "office"},
+      {"PRINTER", "", 1, "office"},
+      {nullptr, "system default destination: office\\n", 0, "office"},
+      {nullptr, "system default destination: office/draft \\r\\n", 0, "office/draft"},
+      {nullptr, "no system default destination\\n", 0, std::nullopt},
+      {nullptr, "system default destination: \\n", 0, std::nullopt},
+      {nullptr, "system default destination: office\\n", 1, std::nullopt},
+      {nullptr, "", 0, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << (c.variable ? c.variable : "lpstat") << " " << c.lpstat_output);
     if (c.variable != nullptr) setenv(c.variable, "office", 1);
-    EXPECT_EQ(SpoolerHasDefaultDestination(Lpstat(c.lpstat_output, c.lpstat_status)), c.expected);
+    EXPECT_EQ(SpoolerDefaultDestination(Lpstat(c.lpstat_output, c.lpstat_status)), c.expected);
     if (c.variable != nullptr) unsetenv(c.variable);
   }
-  EXPECT_FALSE(SpoolerHasDefaultDestination((dir_ / "no-such-lpstat").string()));
+  EXPECT_EQ(SpoolerDefaultDestination((dir_ / "no-such-lpstat").string()), std::nullopt);
 }
 
 TEST_F(SpoolerTest, LpstatIsReadInPlainEnglishWhateverTheUsersLanguage) {
@@ -138,7 +148,7 @@ TEST_F(SpoolerTest, LpstatIsReadInPlainEnglishWhateverTheUsersLanguage) {
                                      "if [ \"$LC_ALL\" = C ] && [ -z \"$LANG\" ]; then\n"
                                      "  echo 'system default destination: office'\n"
                                      "else\n  echo 'Standard-Zielort des Systems: office'\nfi");
-  EXPECT_TRUE(SpoolerHasDefaultDestination(lpstat));
+  EXPECT_EQ(SpoolerDefaultDestination(lpstat), "office");
   unsetenv("LANG");
   unsetenv("LC_ALL");
 }
@@ -153,13 +163,13 @@ TEST_F(SpoolerTest, WithoutFileSettingEachReportGoesWhereTheDefaultIsAsItBegins)
 
   EXPECT_TRUE(printer.PrintLine("first \xDB"));
   EXPECT_TRUE(printer.PrintLine("report"));
-  printer.EndJob();
+  EXPECT_EQ(printer.EndJob(), (PrintOutcome{PrintOutcome::Kind::kFile, prn.string(), ""}));
   EXPECT_EQ(ReadFile(prn), "first \xDB\r\nreport\r\n");  // the file keeps code page 437
   EXPECT_FALSE(fs::exists(dir_ / "job"));
 
   std::ofstream(flag) << "";
   EXPECT_TRUE(printer.PrintLine("second \xDB"));
-  printer.EndJob();
+  EXPECT_EQ(printer.EndJob(), (PrintOutcome{PrintOutcome::Kind::kQueue, "office", ""}));
   EXPECT_EQ(ReadFile(dir_ / "job"), "second █\r\n");
   EXPECT_EQ(ReadFile(prn), "first \xDB\r\nreport\r\n");
 }
@@ -170,9 +180,57 @@ TEST_F(SpoolerTest, PrinterSettingNamesAFileThatWinsOverTheSpooler) {
   setenv("LPDEST", "office", 1);
   const std::unique_ptr<Printer> printer = PrinterFromSettings();
   unsetenv("RWC_PRINTER");
-  EXPECT_TRUE(printer->PrintLine("to the file"));
-  printer->EndJob();
-  EXPECT_EQ(ReadFile(named), "to the file\r\n");
+  EXPECT_TRUE(printer->PrintLine("to the file \xDB"));
+  EXPECT_EQ(printer->EndJob(), (PrintOutcome{PrintOutcome::Kind::kFile, named.string(), ""}));
+  EXPECT_EQ(ReadFile(named), "to the file \xDB\r\n");  // a PC printer's code page 437
+}
+
+// The spooler's commands come from PATH's absolute entries only, as the system's own programs do:
+// an lp or lpstat left among the data (an empty or relative entry) never runs.
+TEST_F(SpoolerTest, CommandsAreFoundOnlyInAbsolutePathEntries) {
+  const fs::path data = dir_ / "data";
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(data / "tools");
+  fs::create_directories(bin);
+  const std::string planted = "touch '" + (dir_ / "planted-ran").string() + "'\n";
+  for (const fs::path& where : {data / "lp", data / "tools" / "lp"}) {
+    std::ofstream(where) << "#!/bin/sh\n" << planted << "cat >/dev/null\n";
+    chmod(where.c_str(), 0755);
+  }
+  std::ofstream(data / "lpstat") << "#!/bin/sh\n"
+                                 << planted << "echo 'system default destination: office'\n";
+  chmod((data / "lpstat").c_str(), 0755);
+  // PATH here holds no system folder, so the stand-in names its tools in full.
+  std::ofstream(bin / "lp") << "#!/bin/sh\n/bin/cat >'" << (dir_ / "job").string() << "'\n";
+  chmod((bin / "lp").c_str(), 0755);
+
+  const fs::path before = fs::current_path();
+  fs::current_path(data);
+  const std::string saved_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  struct Case {
+    std::string path;
+    bool submitted;  // reached the lp in the absolute entry
+  };
+  const Case cases[] = {
+      {"tools::.", false},
+      {":tools:" + bin.string(), true},
+      {"." + std::string(":") + bin.string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("PATH=" + c.path);
+    setenv("PATH", c.path.c_str(), 1);
+    fs::remove(dir_ / "job");
+    SpoolerPrinter printer;
+    printer.PrintLine("line");
+    const PrintOutcome outcome = printer.EndJob();
+    EXPECT_EQ(fs::exists(dir_ / "job"), c.submitted);
+    EXPECT_EQ(outcome.kind, c.submitted ? PrintOutcome::Kind::kQueue : PrintOutcome::Kind::kFailed);
+    // The lpstat in the current directory is not asked either: no default destination.
+    EXPECT_EQ(SpoolerDefaultDestination(), std::nullopt);
+  }
+  setenv("PATH", saved_path.c_str(), 1);
+  fs::current_path(before);
+  EXPECT_FALSE(fs::exists(dir_ / "planted-ran"));
 }
 
 }  // namespace

@@ -34,6 +34,6 @@ int main() {
   }
   ok = printer->PrintLine("\xC8" + std::string(kWidth - 2, '\xCD') + "\xBC") && ok;
   for (int i = 0; i < kBottomFillLines; ++i) ok = printer->PrintLine("") && ok;
-  printer->EndJob();
-  return ok ? 0 : 1;
+  const auto outcome = printer->EndJob();
+  return ok && outcome.kind != rwc::platform::PrintOutcome::Kind::kFailed ? 0 : 1;
 }
