@@ -234,8 +234,9 @@ void PrintLifetimeReport(screen::Ui& ui, frame::FrameState& frame, ReportState& 
   for (int16_t margin = state.setup.TopMarginLines; margin > 0; --margin) printer.PrintLine("");
   for (int n = 1; n <= screen::kReportBodyLines; ++n) printer.PrintLine(BodyLine(n, frame, state));
   for (int16_t fill = state.setup.BottomFillLines; fill > 0; --fill) printer.PrintLine("");
-  printer.EndJob();
+  const platform::PrintOutcome printed = printer.EndJob();
   repaint();
+  screen::ShowPrintNotice(ui, printed);
 }
 
 }  // namespace rwc::lifestat

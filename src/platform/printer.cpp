@@ -14,6 +14,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/cp437.h"
+
 namespace rwc::platform {
 namespace {
 
@@ -145,7 +147,7 @@ bool FilePrinter::WriteAll(std::string_view bytes) {
 bool FilePrinter::PrintLine(std::string_view cp437) {
   if (failure_) return false;
   if (fd_ < 0 && !Open()) return false;
-  std::string line(cp437);
+  std::string line = kind_ == Kind::kFallback ? cp437::ToUtf8(cp437) : std::string(cp437);
   line += "\r\n";
   // Written straight through, without a buffer: a line printer prints each line as it arrives,
   // and the file shows it just as promptly.

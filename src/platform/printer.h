@@ -47,7 +47,7 @@ class FilePrinter : public Printer {
     // code page 437, as a PC printer expects it.
     kNamed,
     // The file the report falls back to in the data directory: a regular file only, never
-    // through a link someone may have planted there.
+    // through a link someone may have planted there, and UTF-8, since it is read on this computer.
     kFallback,
   };
   explicit FilePrinter(std::string path, Kind kind = Kind::kNamed,

@@ -1,6 +1,8 @@
 // Screen conventions shared by all programs.
 #include "screen/conventions.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace rwc::screen {
@@ -65,8 +67,101 @@ void HideCursor(Ui& ui) {
   ui.console.cursor().visible = false;
 }
 
+namespace {
+
+constexpr int kKeyBarRow = 25;
+// Notices start where the key bars' first key does and leave the last column blank.
+constexpr std::string_view kNoticeIndent = "    ";
+constexpr size_t kNoticeWidth = platform::kColumns - kNoticeIndent.size() - 1;
+constexpr std::string_view kElided = "...";
+
+std::array<platform::Cell, platform::kColumns> KeyBarCells(const Ui& ui) {
+  std::array<platform::Cell, platform::kColumns> cells;
+  for (int column = 1; column <= platform::kColumns; ++column) {
+    cells[static_cast<size_t>(column - 1)] = ui.console.At(kKeyBarRow, column);
+  }
+  return cells;
+}
+
+void PutKeyBarCells(Ui& ui, const std::array<platform::Cell, platform::kColumns>& cells) {
+  const platform::Cursor cursor = ui.console.cursor();
+  for (int column = 1; column <= platform::kColumns; ++column) {
+    const platform::Cell& cell = cells[static_cast<size_t>(column - 1)];
+    ui.console.Fill(kKeyBarRow, column, cell.ch, 1, cell.attr);
+  }
+  ui.console.cursor() = cursor;
+}
+
+size_t Glyphs(std::string_view utf8) {
+  return platform::cp437::FromUtf8(utf8).size();
+}
+
+// A path that fits width characters: the end of it, from a folder on, after "...".
+std::string FittedPath(const std::string& path, size_t width) {
+  if (Glyphs(path) <= width) return path;
+  const std::string bytes = platform::cp437::FromUtf8(path);
+  const size_t keep = width > kElided.size() ? width - kElided.size() : 0;
+  size_t from = bytes.size() - keep;
+  const size_t slash = bytes.find('/', from);
+  if (slash != std::string::npos) from = slash;
+  return std::string(kElided) + platform::cp437::ToUtf8(bytes.substr(from));
+}
+
+}  // namespace
+
 Key WaitKey(Ui& ui) {
-  return ui.device.WaitKey();
+  const Key key = ui.device.WaitKey();
+  if (ui.notice) {
+    // Whatever drew over the notice meanwhile stays.
+    if (KeyBarCells(ui) == ui.notice->shown) PutKeyBarCells(ui, ui.notice->covered);
+    ui.notice.reset();
+  }
+  return key;
+}
+
+void ShowNotice(Ui& ui, std::string_view utf8, Attr attr) {
+  // A second notice before any key still covers the key bar the first one covered.
+  const auto covered = ui.notice ? ui.notice->covered : KeyBarCells(ui);
+  const platform::Cursor cursor = ui.console.cursor();
+  std::string text = platform::cp437::FromUtf8(utf8);
+  text.resize(std::min(text.size(), kNoticeWidth));
+  std::string row(kNoticeIndent);
+  row += text;
+  row.resize(platform::kColumns, ' ');
+  ui.console.Write(kKeyBarRow, 1, row, attr);
+  ui.console.cursor() = cursor;
+  ui.notice = Ui::KeyBarNotice{covered, KeyBarCells(ui)};
+}
+
+std::string PrintNoticeText(const platform::PrintOutcome& outcome) {
+  using Kind = platform::PrintOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::kQueue:
+      if (outcome.where.empty()) return "Report sent to the printer spooler";
+      return "Report sent to printer " + outcome.where;
+    case Kind::kFile: {
+      const std::string lead = "Report added to ";
+      return lead + FittedPath(outcome.where, kNoticeWidth - lead.size());
+    }
+    case Kind::kFailed: {
+      const std::string lead = "The report was not printed: ";
+      const size_t reason = Glyphs(outcome.reason);
+      const size_t room = kNoticeWidth - lead.size();
+      if (outcome.where.empty()) return lead + outcome.reason;
+      return lead + FittedPath(outcome.where, room > reason ? room - reason : 0) + outcome.reason;
+    }
+    case Kind::kNothing:
+      break;
+  }
+  return "";
+}
+
+void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome) {
+  if (outcome.kind == platform::PrintOutcome::Kind::kNothing) return;
+  // A report that went nowhere is said in the colours of the dialogs' error messages.
+  const Attr attr = outcome.kind == platform::PrintOutcome::Kind::kFailed ? ui.RoleOrMono(5, 18)
+                                                                          : ui.RoleOrMono(0, 16);
+  ShowNotice(ui, PrintNoticeText(outcome), attr);
 }
 
 void Beep(Ui& ui) {

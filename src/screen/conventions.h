@@ -2,6 +2,8 @@
 // the cursor, waiting for keys and the bell.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/key.h"
+#include "platform/printer.h"
 
 namespace rwc::screen {
 
@@ -24,6 +27,12 @@ struct Ui {
   frame::ColorRoles roles;
   char color_set = '3';
   char sound_switch = '1';
+  // A notice on the key bar: the row it covers and the row as it shows the notice.
+  struct KeyBarNotice {
+    std::array<platform::Cell, platform::kColumns> covered;
+    std::array<platform::Cell, platform::kColumns> shown;
+  };
+  std::optional<KeyBarNotice> notice{};
 
   static Ui From(frame::FrameState& frame);
   // Foreground role on background role.
@@ -73,8 +82,15 @@ void KeyBar(Ui& ui, std::string_view utf8, bool switches_in_mono);
 void ShowCursorAt(Ui& ui, int row, int column);
 void HideCursor(Ui& ui);
 
-// Waits for the next key; what is on the console is shown first.
+// Waits for the next key; what is on the console is shown first. A notice on the key bar goes
+// with that key, and the key then acts on the screen as it was under the notice.
 Key WaitKey(Ui& ui);
+// A one-line notice on the key bar (row 25) until the next key; the screen under it is unchanged.
+void ShowNotice(Ui& ui, std::string_view utf8, Attr attr);
+// After a report: where it went, or why it was not printed. Nothing when nothing was printed.
+void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome);
+// The notice ShowPrintNotice shows, fitted to the key bar.
+std::string PrintNoticeText(const platform::PrintOutcome& outcome);
 // The system bell, after every rejected key or input.
 void Beep(Ui& ui);
 

@@ -233,6 +233,7 @@ constexpr std::array<std::string_view, 6> kWriteBackFailure = {
 void WeeklyScreen::PrintWeeklyReport() {
   const auto mode = screen::PrintSetupModeFor(frame_.handoff.ModuleCode);
   screen::PrintSetupDialog(ui_, mode, print_setup_, frame_.record);
+  platform::PrintOutcome printed;
   if (print_setup_.FieldExitKey != screen::kExitEsc) {
     const auto& record = frame_.record;
     const UnitTexts texts = UnitTextsFor(record);
@@ -247,7 +248,7 @@ void WeeklyScreen::PrintWeeklyReport() {
                   : TemplateLineText(k, record, frame_.display_name, texts, print_setup_));
     }
     for (int16_t n = print_setup_.BottomFillLines; n > 0; --n) printer.PrintLine("");
-    printer.EndJob();
+    printed = printer.EndJob();
 
     if (mode == screen::PrintSetupMode::kWeekEnding) {
       // Only the date is the report's to store: the rest of the record is read afresh under the
@@ -268,6 +269,7 @@ void WeeklyScreen::PrintWeeklyReport() {
   ResetWeeklyDisplay();
   DrawWeeklyScreen();
   PaintGoalArea();
+  screen::ShowPrintNotice(ui_, printed);
 }
 
 void WeeklyScreen::ShowWriteBackFailure() {

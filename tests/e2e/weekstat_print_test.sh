@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # weekstat on a real terminal emulator: the weekly report printed through the options menu and
 # the print-setup dialog reaches RWC_PRINTER as one page, and the week ending date typed in the
-# dialog is stored in the participant's record. A printer that is a pipe nobody reads fails the
-# report within its time limit, and the date is stored.
+# dialog is stored in the participant's record; the key bar says where the report went. A printer
+# that is a pipe nobody reads fails the report within its time limit, and the date is stored.
 # usage: weekstat_print_test.sh WEEKSTAT MAKE_DEMO
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -20,7 +20,11 @@ wait_for "no print-setup dialog" shows "ENTER WEEK ENDING DATE"
 t send-keys -t e2e 1 2 3 1 2 0 2 6 Enter
 page_printed() { [ -f "$e2e_work/printed" ] && [ "$(wc -l <"$e2e_work/printed")" -eq 66 ]; }
 wait_for "no page of 66 lines printed" page_printed
-wait_for "the screen is not repainted after printing" shows "Esc-Prev Menu"
+wait_for "the key bar does not say where the report went" shows "    Report added to $e2e_work/printed"
+wait_for "the screen is not repainted after printing" shows "W E E K L Y"
+# The next key takes the notice away and brings the keys back.
+t send-keys -t e2e Down
+wait_for "the keys are not back after the notice" shows "Esc-Prev Menu"
 
 if [ -f "$e2e_work/printed" ]; then
   [ "$(head -c 12 "$e2e_work/printed" | od -An -c | tr -d ' ')" = '\r\n\r\n\r\n\r\n\r\n\r\n' ] ||
@@ -50,7 +54,9 @@ wait_for "no options menu" shows ". Clear"
 t send-keys -t e2e Enter
 wait_for "no print-setup dialog" shows "ENTER WEEK ENDING DATE"
 t send-keys -t e2e 0 1 0 7 2 0 2 7 Enter
-# The printer gets five seconds to take the page; then the report is skipped and the date stored.
+# The printer gets five seconds to take the page; then the report is skipped and said so.
+wait_for "the failure is not said" shows "took nothing within 5 seconds"
+wait_for "the notice is not the failure's" shows "    The report was not printed: "
 date_stored() { [ "$(od -An -t d2 -j 277 -N 6 "$e2e_work/data/rwc.db2" | tr -s ' ')" = " 1 7 2027" ]; }
 wait_for "the week ending date is not stored" date_stored
 t send-keys -t e2e Escape

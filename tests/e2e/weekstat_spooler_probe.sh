@@ -11,6 +11,7 @@ cp "$WEEKSTAT" "$e2e_work/bin/weekstat"
 "$MAKE_DEMO" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
 printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
 
+# Prints the report; $1 is the notice expected on the key bar afterwards.
 print_report() {
   wait_for "the weekly screen is not shown" shows "W E E K L Y"
   t send-keys -t e2e F2
@@ -18,7 +19,8 @@ print_report() {
   t send-keys -t e2e Enter
   wait_for "no print-setup dialog" shows "ENTER WEEK ENDING DATE"
   t send-keys -t e2e 1 2 3 1 2 0 2 6 Enter
-  wait_for "the screen is not repainted after printing" shows "Esc-Prev Menu"
+  wait_for "the key bar does not say '$1'" shows "    $1"
+  wait_for "the screen is not repainted after printing" shows "W E E K L Y"
   t send-keys -t e2e Escape
   wait_for "meru not started" test -e "$e2e_work/meru-started"
   rm -f "$e2e_work/meru-started"
@@ -26,7 +28,7 @@ print_report() {
 }
 
 e2e_start "RWC_PRINTER=$e2e_work/printed" "weekstat"
-print_report
+print_report "Report added to $e2e_work/printed"
 python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read().decode("cp437").encode("utf-8"))' \
   "$e2e_work/printed" >"$EXPECTED" || fail "no page printed to the file"
 [ "$(wc -l <"$EXPECTED")" -eq 66 ] || fail "the page printed to the file is not 66 lines"
@@ -34,6 +36,6 @@ python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read().d
 spooler="CUPS_SERVER=$CUPS_SERVER"
 [ -n "${LPDEST:-}" ] && spooler="$spooler LPDEST=$LPDEST"
 e2e_start "$spooler" "weekstat"
-print_report
+print_report "Report sent to printer ${LPDEST:-rwc-text}"
 [ ! -e "$e2e_work/data/rwc.prn" ] || fail "the report went to rwc.prn instead of the spooler"
 e2e_verdict

@@ -111,14 +111,39 @@ TEST(LifetimeReport, EscInTheDialogPrintsNothingAndRepaints) {
   }
 }
 
-TEST(LifetimeReport, AFailingPrinterLosesLinesSilently) {
+// The screen as lifestat started, with the notice on the key bar in place of the keys.
+void ExpectFirstScreenWithNotice(const Session& session, const std::string& notice) {
+  for (size_t row = 0; row < 24; ++row) {
+    SCOPED_TRACE(row + 1);
+    EXPECT_EQ(session.FinalScreen()[row], session.ScreenAtKey(0)[row]);
+  }
+  std::string bar = "    " + notice;
+  bar.resize(80, ' ');
+  EXPECT_EQ(session.FinalScreen()[24], bar);
+}
+
+TEST(LifetimeReport, AFailingPrinterLosesLinesAndSaysSo) {
   Session session(WithChart());
   session.bench.printer.FailFrom(10);
   session.Press(kEnter).PrintReport().Press(kEsc);
   session.Run();
   EXPECT_EQ(session.bench.printer.lines().size(), 10u);
   EXPECT_EQ(session.bench.printer.jobs(), 1);
-  EXPECT_EQ(session.FinalScreen(), session.ScreenAtKey(0));
+  ExpectFirstScreenWithNotice(session,
+                              "The report was not printed: the test printer stopped taking lines");
+}
+
+TEST(LifetimeReport, TheKeyBarSaysWhereTheReportWent) {
+  for (const auto& destination : rwc::testing::PrintDestinations()) {
+    SCOPED_TRACE(destination.what);
+    Session session(WithChart());
+    std::string notice;
+    const auto printer = destination.make(session.bench.dir(), notice);
+    session.bench.UsePrinter(*printer);
+    session.Press(kEnter).PrintReport().Press(kEsc);
+    session.Run();
+    ExpectFirstScreenWithNotice(session, notice);
+  }
 }
 
 std::set<std::filesystem::path> Listing(const std::filesystem::path& dir) {

@@ -1,5 +1,5 @@
-// Printing to a file or device: a printer that takes nothing cannot hold the program, and the
-// fallback file refuses links and other files.
+// Printing to a file or device: a printer that takes nothing cannot hold the program, the
+// fallback file refuses links and other files, and each file gets the encoding its reader needs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/printer.h"
 
 namespace rwc::platform {
@@ -110,6 +111,34 @@ TEST_F(FilePrinterTest, TheFallbackFileIsNeverWrittenThroughALinkOrIntoAnythingB
   EXPECT_TRUE(printer.PrintLine("x"));
   EXPECT_EQ(printer.EndJob().kind, Kind::kFile);
   EXPECT_EQ(ReadFile(victim), "keepx\r\n");
+}
+
+TEST_F(FilePrinterTest, TheFallbackFileIsUtf8AndANamedPrinterGetsTheRawCodePage) {
+  // Every byte a report line can hold, 32 to 255, with the frames and letters of a report.
+  std::string line;
+  for (int byte = 32; byte < 256; ++byte) line += static_cast<char>(byte);
+  const std::string report = "\xC9\xCD\xBB M\x81ller \xB0\xB1\xDB";
+  std::string utf8_line;
+  for (const char byte : line) {
+    cp437::AppendUtf8(utf8_line, cp437::ToUnicode(static_cast<uint8_t>(byte)));
+  }
+
+  const fs::path prn = dir_ / "rwc.prn";
+  const fs::path lpt = dir_ / "lpt1.prn";
+  for (int report_number = 0; report_number < 2; ++report_number) {
+    FilePrinter fallback(prn.string(), FilePrinter::Kind::kFallback);
+    FilePrinter named(lpt.string(), FilePrinter::Kind::kNamed);
+    for (Printer* printer : {static_cast<Printer*>(&fallback), static_cast<Printer*>(&named)}) {
+      EXPECT_TRUE(printer->PrintLine(report));
+      EXPECT_TRUE(printer->PrintLine(""));
+      EXPECT_TRUE(printer->PrintLine(line));
+      EXPECT_EQ(printer->EndJob().kind, Kind::kFile);
+    }
+  }
+  const std::string utf8_report = "╔═╗ Müller ░▒█\r\n\r\n" + utf8_line + "\r\n";
+  EXPECT_EQ(ReadFile(prn), utf8_report + utf8_report);  // appended, report after report
+  const std::string raw_report = report + "\r\n\r\n" + line + "\r\n";
+  EXPECT_EQ(ReadFile(lpt), raw_report + raw_report);
 }
 
 TEST_F(FilePrinterTest, TheOutcomeNamesTheFullPathOfARelativeFile) {

@@ -164,14 +164,14 @@ TEST_F(SpoolerTest, WithoutFileSettingEachReportGoesWhereTheDefaultIsAsItBegins)
   EXPECT_TRUE(printer.PrintLine("first \xDB"));
   EXPECT_TRUE(printer.PrintLine("report"));
   EXPECT_EQ(printer.EndJob(), (PrintOutcome{PrintOutcome::Kind::kFile, prn.string(), ""}));
-  EXPECT_EQ(ReadFile(prn), "first \xDB\r\nreport\r\n");  // the file keeps code page 437
+  EXPECT_EQ(ReadFile(prn), "first █\r\nreport\r\n");  // read here, so in UTF-8
   EXPECT_FALSE(fs::exists(dir_ / "job"));
 
   std::ofstream(flag) << "";
   EXPECT_TRUE(printer.PrintLine("second \xDB"));
   EXPECT_EQ(printer.EndJob(), (PrintOutcome{PrintOutcome::Kind::kQueue, "office", ""}));
   EXPECT_EQ(ReadFile(dir_ / "job"), "second █\r\n");
-  EXPECT_EQ(ReadFile(prn), "first \xDB\r\nreport\r\n");
+  EXPECT_EQ(ReadFile(prn), "first █\r\nreport\r\n");
 }
 
 TEST_F(SpoolerTest, PrinterSettingNamesAFileThatWinsOverTheSpooler) {

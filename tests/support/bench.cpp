@@ -1,6 +1,9 @@
 // The in-process test PC.
 #include "tests/support/bench.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/spooler_printer.h"
 
 namespace rwc::testing {
 
@@ -73,7 +77,7 @@ std::string TestBench::ReadText(const std::string& name) const {
 }
 
 int TestBench::Run(const frame::ProgramDescription& program) {
-  platform::Machine machine{console, device, printer, *drives_, launcher};
+  platform::Machine machine{console, device, *used_printer_, *drives_, launcher};
   return frame::RunProgram(machine, program);
 }
 
@@ -84,6 +88,44 @@ void TestBench::UseDrives(std::optional<std::filesystem::path> a,
 
 std::string TestBench::Text(int row, int column, int count) const {
   return platform::cp437::ToUtf8(console.Text(row, column, count));
+}
+
+std::string StandInCommand(const std::filesystem::path& dir, const std::string& name,
+                           const std::string& script) {
+  const std::filesystem::path path = dir / name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "#!/bin/sh\n" << script << "\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path.string();
+}
+
+std::vector<PrintDestination> PrintDestinations() {
+  namespace fs = std::filesystem;
+  return {
+      {"the spooler",
+       [](const fs::path& dir, std::string& notice) -> std::unique_ptr<platform::Printer> {
+         notice = "Report sent to printer office";
+         return std::make_unique<platform::DefaultDestinationPrinter>(
+             (dir / "rwc.prn").string(),
+             StandInCommand(dir, "lp", "/bin/cat >'" + (dir / "job").string() + "'"),
+             StandInCommand(dir, "lpstat", "echo 'system default destination: office'"));
+       }},
+      {"no spooler",
+       [](const fs::path& dir, std::string& notice) -> std::unique_ptr<platform::Printer> {
+         notice = "Report added to " + (dir / "rwc.prn").string();
+         return std::make_unique<platform::DefaultDestinationPrinter>(
+             (dir / "rwc.prn").string(), StandInCommand(dir, "lp", "exit 1"),
+             StandInCommand(dir, "lpstat", "exit 1"));
+       }},
+      {"a pipe nobody reads",
+       [](const fs::path& dir, std::string& notice) -> std::unique_ptr<platform::Printer> {
+         const fs::path fifo = dir / "lpt1";
+         if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+         // The path is too long for the key bar beside the reason, so its end is kept.
+         notice = "The report was not printed: .../lpt1 took nothing within 300 milliseconds";
+         return std::make_unique<platform::FilePrinter>(
+             fifo.string(), platform::FilePrinter::Kind::kNamed, std::chrono::milliseconds(300));
+       }},
+  };
 }
 
 frame::ParticipantRecord SampleRunner() {

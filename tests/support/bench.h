@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ class TestBench {
 
   // Runs a program to its end in the data directory (set up the drives with UseDrives first).
   int Run(const frame::ProgramDescription& program);
+  // Prints through this printer instead of the capturing one from now on.
+  void UsePrinter(platform::Printer& other) { used_printer_ = &other; }
   // Drive A and B directories for floppy tests; the data directory becomes a folder on drive A.
   void UseDrives(std::optional<std::filesystem::path> a, std::optional<std::filesystem::path> b,
                  std::filesystem::path current);
@@ -55,7 +58,24 @@ class TestBench {
  private:
   std::filesystem::path dir_;
   std::unique_ptr<platform::Drives> drives_;
+  platform::Printer* used_printer_ = &printer;
 };
+
+// An executable shell script named name in folder dir, for a stand-in of a system command; its
+// full path.
+std::string StandInCommand(const std::filesystem::path& dir, const std::string& name,
+                           const std::string& script);
+
+// A place a report can go, as the platform chooses it (stand-ins for the spooler's commands):
+// make builds the printer for the data directory dir and sets the notice expected after a report.
+struct PrintDestination {
+  const char* what;
+  std::function<std::unique_ptr<platform::Printer>(const std::filesystem::path& dir,
+                                                   std::string& notice)>
+      make;
+};
+// The spooler's default destination, the fallback file rwc.prn, and a pipe nobody reads.
+std::vector<PrintDestination> PrintDestinations();
 
 // A runner in miles with names and a few figures, for tests that need some record.
 frame::ParticipantRecord SampleRunner();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/spooler_printer.h"
 #include "tests/weekstat/fixture.h"
 
 namespace rwc::weekstat {
@@ -27,6 +28,17 @@ std::string Page(const std::vector<std::string>& lines) {
   return page;
 }
 
+// The screen as it starts, with the notice on the key bar in place of the keys.
+void ExpectFreshScreenWithNotice(const WeekstatBench& bench, size_t n, const std::string& notice) {
+  for (size_t row = 0; row < 24; ++row) {
+    SCOPED_TRACE(row + 1);
+    EXPECT_EQ(bench.Shown(0)[row], bench.Shown(n)[row]);
+  }
+  std::string bar = "    " + notice;
+  bar.resize(80, ' ');
+  EXPECT_EQ(bar, bench.Shown(n)[24]);
+}
+
 // F2, Print, and the dialog's keys up to the Enter that accepts it.
 void PrintReport(WeekstatBench& bench, const std::string& typed) {
   bench.Keys({kF2, kEnter});
@@ -42,8 +54,10 @@ TEST(WeeklyReport, ThePageOfTheWholeWeekWhateverTheScreenShows) {
   bench.RunWeekstat();
   EXPECT_EQ(Golden("weekly_report_runner.txt"), Page(bench.printer.lines()));
   EXPECT_EQ(1, bench.printer.jobs());
-  // The screen starts afresh: the pointer on All and no day shown.
-  EXPECT_EQ(bench.Shown(0), bench.Shown(bench.device.snapshots().size() - 1));
+  // The screen starts afresh: the pointer on All and no day shown, the key bar saying where the
+  // report went.
+  ExpectFreshScreenWithNotice(bench, bench.device.snapshots().size() - 1,
+                              "Report sent to printer test");
 }
 
 TEST(WeeklyReport, TopMarginBodyAndFillMakeThePageLength) {
@@ -226,7 +240,47 @@ TEST(WeeklyReport, ADateThatCannotBeStoredIsSaidOnTheScreen) {
   EXPECT_EQ("  Press any key to go on.                ",
             WeekstatBench::Columns(message[16], 11, 41));
   EXPECT_EQ(1, bench.device.bells());
-  EXPECT_EQ(bench.Shown(0), bench.Shown(n - 1));
+  ExpectFreshScreenWithNotice(bench, n - 1, "Report sent to printer test");
+}
+
+// After every report the key bar says where it went until the next key, over the screen as it
+// starts afresh, and the date is stored whether the page got there or not.
+TEST(WeeklyReport, TheKeyBarSaysWhereTheReportWentUntilTheNextKey) {
+  for (const auto& destination : testing::PrintDestinations()) {
+    SCOPED_TRACE(destination.what);
+    WeekstatBench bench(WeekRunner());
+    std::string notice;
+    const auto printer = destination.make(bench.dir(), notice);
+    bench.UsePrinter(*printer);
+    PrintReport(bench, "03071990");
+    bench.Keys({kDown, kEsc});
+    bench.RunWeekstat();
+    const size_t n = bench.device.snapshots().size();
+    ExpectFreshScreenWithNotice(bench, n - 2, notice);
+    // The next key takes the notice away and acts on the screen: the pointer moves to Monday.
+    EXPECT_EQ(bench.Shown(0)[24], bench.Shown(n - 1)[24]);
+    EXPECT_NE(bench.Shown(0)[7], bench.Shown(n - 1)[7]);
+    EXPECT_EQ(1990, bench.ReadRecord(2).WeekEndYear);
+  }
+}
+
+// The file the report falls back to is read on this computer, so it holds the name in UTF-8.
+TEST(WeeklyReport, TheFallbackFileHoldsTheReportInUtf8) {
+  auto record = WeekRunner();
+  record.LastName.fill(' ');
+  const std::string last = "M\x81ller";
+  std::copy(last.begin(), last.end(), record.LastName.begin());
+  WeekstatBench bench(record);
+  platform::DefaultDestinationPrinter printer(
+      bench.File("rwc.prn").string(), testing::StandInCommand(bench.dir(), "lp", "exit 1"),
+      testing::StandInCommand(bench.dir(), "lpstat", "exit 1"));
+  bench.UsePrinter(printer);
+  PrintReport(bench, "03071990");
+  bench.Keys({kEsc});
+  bench.RunWeekstat();
+  const std::string page = bench.ReadText("rwc.prn");
+  EXPECT_NE(std::string::npos, page.find("Runner: Müller, Joanna")) << page;
+  EXPECT_EQ(std::string::npos, page.find('\x81'));
 }
 
 }  // namespace
