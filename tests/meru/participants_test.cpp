@@ -5,11 +5,8 @@
 #include <fstream>
 
 #include "frame/record.h"
-#include "tests/meru/meru_bench.h"
-
-#ifdef RWC_HAVE_KEY_DECODER
 #include "platform/key_decoder.h"
-#endif
+#include "tests/meru/meru_bench.h"
 
 namespace rwc::testing {
 namespace {
@@ -141,16 +138,11 @@ TEST(ParticipantForm, NamesArriveAsCodePage437AndAreStoredSo) {
   bench.ClearField();
   bench.device.Type("M\x81ller");
   bench.Enter();
-#ifdef RWC_HAVE_KEY_DECODER
   // Typed through a real terminal, a character with no CP437 form (the euro sign) never arrives.
   platform::KeyDecoder decoder;
   decoder.Feed("Zo\xc3\xab\xe2\x82\xac", 0);  // "Zoë€"
   while (auto key = decoder.Next(1.0)) bench.device.Press(*key);
   const std::string expected_first = "Zo\x89";
-#else
-  bench.device.Type("Zo\x89");
-  const std::string expected_first = "Zo\x89";
-#endif
   bench.Enter();
   bench.Enter();
   bench.Enter();

@@ -12,4 +12,4 @@ target_link_libraries(spooler_print_probe PRIVATE rwc_platform)
 add_test(NAME e2e_spooler_report
   COMMAND sh ${PROJECT_SOURCE_DIR}/tests/e2e/spooler/run.sh $<TARGET_FILE:spooler_print_probe>
           ${PROJECT_SOURCE_DIR}/tests/e2e/spooler/expected_page.txt)
-set_tests_properties(e2e_spooler_report PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(e2e_spooler_report PROPERTIES TIMEOUT 120)

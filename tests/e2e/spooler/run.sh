@@ -1,24 +1,24 @@
 #!/bin/sh
 # Prints a report through a private CUPS server and checks the job it received. The server has
 # its own configuration, spool, logs and state in a temporary folder and listens only on a local
-# socket; it is stopped however the test ends. Without CUPS installed the test is skipped (77).
+# socket; it is stopped however the test ends. Without CUPS installed (scripts/setup.sh installs
+# it) or without root the test fails and says so: a skipped spooler test would pass unseen.
 # Usage: run.sh PRINT_PROBE EXPECTED_PAGE
 set -u
 
 probe=$1
 expected=$2
-skip=77
 
 cupsd=$(command -v cupsd || { [ -x /usr/sbin/cupsd ] && echo /usr/sbin/cupsd; })
 lpadmin=$(command -v lpadmin || { [ -x /usr/sbin/lpadmin ] && echo /usr/sbin/lpadmin; })
 if [ -z "$cupsd" ] || [ -z "$lpadmin" ] || ! command -v lp >/dev/null || ! command -v lpstat >/dev/null; then
-  echo "SKIP: CUPS (cupsd, lpadmin, lp, lpstat) is not installed"
-  exit $skip
+  echo "FAIL: CUPS (cupsd, lpadmin, lp, lpstat) is not installed; scripts/setup.sh installs it"
+  exit 1
 fi
 if [ "$(id -u)" -ne 0 ]; then
   # The server hands jobs to its filters as the lp user; only root can set that up.
-  echo "SKIP: a private CUPS server needs root"
-  exit $skip
+  echo "FAIL: a private CUPS server needs root; run the tests as root"
+  exit 1
 fi
 
 tmp=$(mktemp -d /tmp/rwc-cups.XXXXXX) || exit 1
