@@ -3,7 +3,7 @@ add_executable(platform_devices_test devices_tone_test.cpp devices_spooler_test.
                                     devices_printer_test.cpp)
 rwc_target(platform_devices_test)
 target_link_libraries(platform_devices_test PRIVATE rwc_platform GTest::gtest_main)
-gtest_discover_tests(platform_devices_test)
+rwc_discover_tests(platform_devices_test)
 
 add_executable(spooler_print_probe ${PROJECT_SOURCE_DIR}/tests/e2e/spooler/print_probe.cpp)
 rwc_target(spooler_print_probe)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace rwc::platform {
 namespace {
 
@@ -39,7 +41,11 @@ void PrintTo(const Case& c, std::ostream* os) {
   }
 }
 
-class Sequences : public testing::TestWithParam<Case> {};
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+  return testing::CaseName(info.param.terminal);
+}
+
+class Sequences : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Sequences, DecodeToPcKeys) {
   const Case& c = GetParam();
@@ -56,7 +62,7 @@ const Key kCtrlRight = Extended(116), kCtrlLeft = Extended(115);
 
 INSTANTIATE_TEST_SUITE_P(
     Xterm, Sequences,
-    testing::Values(
+    ::testing::Values(
         Case{"xterm app cursor", "\x1bOA\x1bOB\x1bOC\x1bOD", {kUp, kDown, kRight, kLeft}},
         Case{"xterm normal cursor", "\x1b[A\x1b[B\x1b[C\x1b[D", {kUp, kDown, kRight, kLeft}},
         Case{"xterm home end",
@@ -83,17 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"xterm keypad application mode",
              "\x1bOp\x1bOy\x1bOn\x1bOM\x1bOk",
              {Plain('0'), Plain('9'), Plain('.'), Plain(13), Plain('+')}},
-        Case{"xterm Shift+Tab", "\x1b[Z", {Extended(15)}}));
+        Case{"xterm Shift+Tab", "\x1b[Z", {Extended(15)}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     TmuxAndScreen, Sequences,
-    testing::Values(Case{"tmux home end", "\x1b[1~\x1b[4~", {Extended(71), Extended(79)}},
-                    Case{"tmux Ctrl+Right", "\x1b[1;5C", {kCtrlRight}},
-                    Case{"screen F1 and arrows", "\x1bOP\x1bOC", {Extended(59), kRight}}));
+    ::testing::Values(Case{"tmux home end", "\x1b[1~\x1b[4~", {Extended(71), Extended(79)}},
+                      Case{"tmux Ctrl+Right", "\x1b[1;5C", {kCtrlRight}},
+                      Case{"screen F1 and arrows", "\x1bOP\x1bOC", {Extended(59), kRight}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     LinuxConsoleAndRxvt, Sequences,
-    testing::Values(
+    ::testing::Values(
         Case{"linux F1-F5",
              "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
              {Extended(59), Extended(60), Extended(61), Extended(62), Extended(63)}},
@@ -105,39 +113,44 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rxvt Shift+Right", "\x1b[c", {kCtrlRight}},
         Case{"rxvt home end", "\x1b[7~\x1b[8~", {Extended(71), Extended(79)}},
         Case{"rxvt Shift+Ins, Ctrl+Del", "\x1b[2$\x1b[3^", {Extended(82), Extended(147)}},
-        Case{"Esc-prefixed Alt+Right", "\x1b\x1b[C", {kCtrlRight}}));
+        Case{"Esc-prefixed Alt+Right", "\x1b\x1b[C", {kCtrlRight}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Ordinary, Sequences,
-    testing::Values(Case{"enter tab ctrl+r", "\r\t\x12", {Plain(13), Plain(9), Plain(18)}},
-                    Case{"backspace as DEL and as ^H", "\x7f\b", {Plain(8), Plain(8)}},
-                    Case{"letters that are scan codes stay plain",
-                         "HP;t",
-                         {Plain('H'), Plain('P'), Plain(';'), Plain('t')}},
-                    Case{"UTF-8 with a CP437 form",
-                         "\xc3\xa9\xc3\xbc\xe2\x96\x91",
-                         {Plain(130), Plain(129), Plain(176)}},
-                    Case{"UTF-8 without one is dropped",
-                         "\xe2\x82\xac"
-                         "a",
-                         {Plain('a')}},
-                    Case{"invalid bytes are dropped", "\xff\x80\xc3(", {Plain('(')}}));
+    ::testing::Values(Case{"enter tab ctrl+r", "\r\t\x12", {Plain(13), Plain(9), Plain(18)}},
+                      Case{"backspace as DEL and as ^H", "\x7f\b", {Plain(8), Plain(8)}},
+                      Case{"letters that are scan codes stay plain",
+                           "HP;t",
+                           {Plain('H'), Plain('P'), Plain(';'), Plain('t')}},
+                      Case{"UTF-8 with a CP437 form",
+                           "\xc3\xa9\xc3\xbc\xe2\x96\x91",
+                           {Plain(130), Plain(129), Plain(176)}},
+                      Case{"UTF-8 without one is dropped",
+                           "\xe2\x82\xac"
+                           "a",
+                           {Plain('a')}},
+                      Case{"invalid bytes are dropped", "\xff\x80\xc3(", {Plain('(')}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     SwallowedWhole, Sequences,
-    testing::Values(Case{"unknown tilde key", "\x1b[99~x", {Plain('x')}},
-                    Case{"mouse report", "\x1b[<0;12;5M", {}}, Case{"CSI u", "\x1b[59;5u", {}},
-                    Case{"private parameters", "\x1b[?1;2c;", {Plain(';')}},
-                    Case{"Alt+letter", "\x1bx", {}},
-                    Case{"Alt+; never opens help", "\x1b;a", {Plain('a')}},
-                    Case{"Alt+UTF-8 character", "\x1b\xc3\xa9z", {Plain('z')}},
-                    Case{"unknown SS3", "\x1bOZq", {Plain('q')}}, Case{"Alt+keypad", "\x1bO3p", {}},
-                    Case{"absurd parameter", "\x1b[" + std::string(40, '1') + "~", {}}));
+    ::testing::Values(Case{"unknown tilde key", "\x1b[99~x", {Plain('x')}},
+                      Case{"mouse report", "\x1b[<0;12;5M", {}}, Case{"CSI u", "\x1b[59;5u", {}},
+                      Case{"private parameters", "\x1b[?1;2c;", {Plain(';')}},
+                      Case{"Alt+letter", "\x1bx", {}},
+                      Case{"Alt+; never opens help", "\x1b;a", {Plain('a')}},
+                      Case{"Alt+UTF-8 character", "\x1b\xc3\xa9z", {Plain('z')}},
+                      Case{"unknown SS3", "\x1bOZq", {Plain('q')}},
+                      Case{"Alt+keypad", "\x1bO3p", {}},
+                      Case{"absurd parameter", "\x1b[" + std::string(40, '1') + "~", {}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(Escapes, Sequences,
-                         testing::Values(Case{"lone Esc", "\x1b", {Plain(kEsc)}},
-                                         Case{"two Escs", "\x1b\x1b", {Plain(kEsc), Plain(kEsc)}},
-                                         Case{"Esc then Alt+x", "\x1b\x1bx", {Plain(kEsc)}}));
+                         ::testing::Values(Case{"lone Esc", "\x1b", {Plain(kEsc)}},
+                                           Case{"two Escs", "\x1b\x1b", {Plain(kEsc), Plain(kEsc)}},
+                                           Case{"Esc then Alt+x", "\x1b\x1bx", {Plain(kEsc)}}),
+                         NameOf);
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelayOnly) {
   KeyDecoder decoder;

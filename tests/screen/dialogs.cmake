@@ -4,5 +4,5 @@ foreach(name help_viewer options_menu print_setup)
   rwc_target(screen_dialogs_${name}_test)
   target_link_libraries(screen_dialogs_${name}_test
     PRIVATE rwc_test_support rwc_screen_dialogs GTest::gtest_main)
-  gtest_discover_tests(screen_dialogs_${name}_test)
+  rwc_discover_tests(screen_dialogs_${name}_test)
 endforeach()

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "frame/data_files.h"
 #include "platform/cp437.h"
 #include "platform/headless_device.h"
+#include "tests/support/case_name.h"
 
 namespace rwc::screen {
 namespace {
@@ -102,6 +104,18 @@ struct BarCase {
   std::string_view shown;
 };
 
+// "10 of 20": the actual distance and the goal, the two inputs that pick the case.
+std::string Description(const BarCase& c) {
+  std::ostringstream text;
+  text << c.actual << " of " << c.goal;
+  return text.str();
+}
+
+void PrintTo(const BarCase& c, std::ostream* os) {
+  *os << Description(c) << ": " << c.percent << "%, " << c.blocks << " blocks"
+      << (c.mark ? ", over 100" : "") << ", shown \"" << c.shown << "\"";
+}
+
 class BarPercentTable : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarPercentTable, ArithmeticDrawingAndPacing) {
@@ -147,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Percents, BarPercentTable,
                                            BarCase{3.0f, 20.0f, 15, 3, false, "  15"},
                                            BarCase{1.0f, 20.0f, 5, 1, false, "   5"},
                                            BarCase{1.2f, 20.0f, 6, 2, false, "   6"},
-                                           BarCase{-5.0f, 20.0f, -24, 1, false, " -24"}));
+                                           BarCase{-5.0f, 20.0f, -24, 1, false, " -24"}),
+                         [](const ::testing::TestParamInfo<BarCase>& param_info) {
+                           return rwc::testing::CaseName(Description(param_info.param));
+                         });
 
 TEST(BarPercent, APercentBeyond16BitsKeepsTheOneBefore) {
   const auto huge = BarPercent(1e30f, 1.0f, 37);
