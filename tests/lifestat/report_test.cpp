@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/lifestat/session.h"
+#include "tests/support/golden.h"
 
 namespace rwc::lifestat::test {
 namespace {
@@ -22,7 +23,7 @@ TEST(LifetimeReport, PageMatchesTheGoldenPage) {
   Session session(FixtureRunner());
   session.PrintReport("03071990").Press(kEsc);
   session.Run();
-  EXPECT_EQ(PrinterStream(session), ReadGolden("lifetime_report.page"));
+  EXPECT_GOLDEN(PrinterStream(session), "lifetime_report.page");
   EXPECT_EQ(session.bench.printer.jobs(), 1);
   // Keys: 0 F2, 1 Enter, 2 the first digit in the dialog.
   EXPECT_EQ(session.TextAtKey(2, 6, 22, 18), "ENTER CURRENT DATE");

@@ -8,19 +8,13 @@
 #include "platform/device.h"
 #include "screen/conventions.h"
 #include "tests/lifestat/session.h"
+#include "tests/support/golden.h"
 
 namespace rwc::lifestat::test {
 namespace {
 
 using Event = platform::HeadlessDevice::Event;
 using platform::Attr;
-
-std::vector<std::string> GoldenRows(const std::string& name) {
-  std::istringstream in(ReadGolden(name));
-  std::vector<std::string> rows;
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  return rows;
-}
 
 std::vector<std::string> Rows(const std::vector<std::string>& screen, int first, int last) {
   return {screen.begin() + first - 1, screen.begin() + last};
@@ -78,7 +72,7 @@ TEST(LifetimeScreen, LayoutMatchesTheGoldenScreen) {
   Session session(FixtureRunner());
   session.Press(kEsc);
   session.Run();
-  EXPECT_EQ(session.FinalScreen(), GoldenRows("lifetime_screen.txt"));
+  EXPECT_GOLDEN(testing::ScreenText(session.FinalScreen()), "lifetime_screen.txt");
   EXPECT_FALSE(session.bench.console.cursor().visible);
 }
 

@@ -114,11 +114,4 @@ std::string Bar(int segments, std::string_view segment) {
          std::string(static_cast<size_t>(40 - 2 * segments), ' ');
 }
 
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(std::string(RWC_LIFESTAT_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 }  // namespace rwc::lifestat::test

@@ -61,6 +61,4 @@ frame::ParticipantRecord WithChart();
 // The bar row from column 30: segments, then blanks to the bar's 40 columns.
 std::string Bar(int segments, std::string_view segment = "██");
 
-std::string ReadGolden(const std::string& name);
-
 }  // namespace rwc::lifestat::test

@@ -8,19 +8,13 @@
 #include <sstream>
 
 #include "platform/spooler_printer.h"
+#include "tests/support/golden.h"
 #include "tests/weekstat/fixture.h"
 
 namespace rwc::weekstat {
 namespace {
 
 constexpr platform::Key kTab = Plain(keys::kTab);
-
-std::string Golden(const std::string& name) {
-  std::ifstream in(std::filesystem::path(RWC_WEEKSTAT_GOLDEN_DIR) / name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::string Page(const std::vector<std::string>& lines) {
   std::string page;
@@ -52,7 +46,7 @@ TEST(WeeklyReport, ThePageOfTheWholeWeekWhateverTheScreenShows) {
   PrintReport(bench, "03071990");
   bench.Keys({kEsc});
   bench.RunWeekstat();
-  EXPECT_EQ(Golden("weekly_report_runner.txt"), Page(bench.printer.lines()));
+  EXPECT_GOLDEN(Page(bench.printer.lines()), "weekly_report_runner.txt");
   EXPECT_EQ(1, bench.printer.jobs());
   // The screen starts afresh: the pointer on All and no day shown, the key bar saying where the
   // report went.
