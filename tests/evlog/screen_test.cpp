@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/evlog/evlog_pc.h"
+#include "tests/support/golden.h"
 
 namespace rwc::evlog {
 namespace {
@@ -11,73 +12,17 @@ namespace {
 using platform::Attr;
 using platform::Console;
 
-// An 80-column row built from texts at their columns.
-class ExpectedRow {
- public:
-  explicit ExpectedRow(std::string_view fill) { cells_.assign(80, std::string(fill)); }
-  ExpectedRow& At(int column, std::string_view utf8) {
-    size_t i = 0;
-    while (i < utf8.size()) {
-      char32_t ch;
-      const int length = platform::cp437::DecodeUtf8(utf8.substr(i), ch);
-      cells_[static_cast<size_t>(column++ - 1)] = std::string(utf8.substr(i, length));
-      i += static_cast<size_t>(length);
-    }
-    return *this;
-  }
-  std::string Text() const {
-    std::string out;
-    for (const auto& cell : cells_) out += cell;
-    return out;
-  }
-
- private:
-  std::vector<std::string> cells_;
-};
-
 std::string Repeated(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
 
-// The screen as it first opens for the sample runner, row by row: the week, day and
-// event areas with their boxes, labels and key legends.
-std::vector<std::string> OpeningScreen() {
-  std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> rows = {
-      {4, {{11, Repeated("█", 62)}}},
-      {5, {{12, "┌" + Repeated("─", 58) + "┐"}}},
-      {6, {{12, "│"}, {71, "│"}, {33, "Record a Run "}}},
-      {7, {{12, "│"}, {71, "│"}, {27, "Runner:"}, {35, "Smith, Joanna"}}},
-      {8, {{12, "└" + Repeated("─", 58) + "┘"}}},
-      {9, {{11, Repeated("═", 62)}}},
-      {11, {{14, "Weekly accumulation"}, {43, "Distance"}, {59, "Time"}}},
-      {12, {{16, "[∙] Add"}, {44, "Miles"}, {56, "Hrs/Mins/Secs"}}},
-      {13, {{16, "[ ] Begin"}, {41, Repeated("─", 11)}, {55, Repeated("─", 15)}}},
-      {17, {{23, "FOR:"}}},
-      {18, {{23, "► . Monday"}, {46, ". Friday"}}},
-      {19, {{25, ". Tuesday"}, {46, ". Saturday"}}},
-      {20, {{25, ". Wednesday"}, {46, ". Sunday"}}},
-      {21, {{25, ". Thursday"}}},
-  };
-  std::vector<std::string> screen;
-  screen.push_back(
-      "   F1-Help                                                          F2-Options  ");
-  for (int row = 2; row <= 24; ++row) {
-    ExpectedRow expected("▒");
-    if (row >= 4 && row <= 22) expected.At(11, std::string(62, ' '));
-    if (row >= 5 && row <= 22) expected.At(9, "  ");
-    if (row == 23) expected.At(9, std::string(60, ' '));
-    for (const auto& [r, texts] : rows) {
-      if (r != row) continue;
-      for (const auto& [column, text] : texts) expected.At(column, text);
-    }
-    screen.push_back(expected.Text());
-  }
-  screen.push_back(
-      "                     Esc-Prev Menu              Ctrl+Right                      ");
-  return screen;
-}
+// The first and last rows of the record screen: the key legends.
+const std::string kTopRow =
+    "   F1-Help                                                          F2-Options  ";
+const std::string kBottomRow =
+    "                     Esc-Prev Menu              Ctrl+Right                      ";
 
 TEST(RecordScreen, OpensAsTheTemplateDescribesInColourAndInMonochrome) {
   struct Case {
@@ -103,11 +48,8 @@ TEST(RecordScreen, OpensAsTheTemplateDescribesInColourAndInMonochrome) {
     pc.Press(kEsc);
     pc.Run();
     const Console& screen = pc.ScreenAt(0);
-    const auto expected = OpeningScreen();
-    for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(screen.RowUtf8(row), expected[static_cast<size_t>(row - 1)])
-          << "set " << c.color_set << " row " << row;
-    }
+    EXPECT_GOLDEN(testing::ScreenText(screen), "record_screen_opening.txt")
+        << "set " << c.color_set;
     for (const auto& [place, attr] : c.cells) {
       EXPECT_EQ(screen.At(place.first, place.second).attr, attr)
           << "set " << c.color_set << " at " << place.first << "," << place.second;
@@ -183,7 +125,7 @@ TEST(WeekArea, ThreeTogglesLeaveBeginAndEscKeepsIt) {
   EXPECT_EQ(screen.At(13, 16).attr, (Attr{15, 1}));
   EXPECT_EQ(screen.At(12, 16).attr, (Attr{7, 1}));
   EXPECT_EQ(TextOf(screen, 10, 12, 3), "   ");  // no area box in the idle state
-  EXPECT_EQ(screen.RowUtf8(25), OpeningScreen()[24]);
+  EXPECT_EQ(screen.RowUtf8(25), kBottomRow);
   EXPECT_EQ(pc.state.WeekAction, "Begin");
   EXPECT_EQ(TextOf(pc.ScreenAt(again), 10, 12, 23), "┌" + Repeated("─", 21) + "╖");
   EXPECT_EQ(TextOf(pc.ScreenAt(again), 14, 12, 23), "╘" + Repeated("═", 21) + "╝");
@@ -225,7 +167,7 @@ TEST(Verification, RepeatsTheEventAndCancelGivesTheSameScreenBack) {
   EXPECT_EQ(TextOf(back, 20, 23, 13), "► . Wednesday");
   EXPECT_EQ(TextOf(back, 14, 43, 26), " 12.5             30      ");
   EXPECT_EQ(back.At(14, 61).attr, (Attr{0, 7}));
-  EXPECT_EQ(back.RowUtf8(1), OpeningScreen()[0]);
+  EXPECT_EQ(back.RowUtf8(1), kTopRow);
   EXPECT_EQ(TextOf(back, 10, 39, 3), "   ");
   EXPECT_EQ(TextOf(pc.ScreenAt(next), 10, 12, 1), "┌");  // the next cycle starts at the week
   EXPECT_EQ(pc.bench.ReadText("rwc.db2"), db);
