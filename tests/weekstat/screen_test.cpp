@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "tests/support/golden.h"
 #include "tests/weekstat/fixture.h"
 #include "weekstat/weekly_screen.h"
 
@@ -44,53 +45,22 @@ TEST(WeeklyScreen, DrawnFromTheRecord) {
   struct Case {
     char activity;
     char units;
-    std::string row3, row7, row8, row22;
+    std::string golden;
   };
   const Case cases[] = {
-      {'r', 'm', "                                 Runner: Smith, Joanna                          ",
-       "            │       │     Time     │Minutes │││       │     Time     │Minutes │ ",
-       " ► All      │ Miles │  Hrs Min Sec │per Mile│││ Miles │  Hrs Min Sec │per Mile│ ",
-       "                     Current Week Miles      │         Previous Week Miles      "},
-      {'w', 'k', "                                 Walker: Smith, Joanna                          ",
-       "            │       │     Time     │Minutes │││       │     Time     │Minutes │ ",
-       " ► All      │ Kmtrs │  Hrs Min Sec │per Kmtr│││ Kmtrs │  Hrs Min Sec │per Kmtr│ ",
-       "                     Current Week Kmtrs      │         Previous Week Kmtrs      "},
-      {'c', 'k', "                                 Cycler: Smith, Joanna                          ",
-       "            │       │     Time     │ Kmtrs  │││       │     Time     │ Kmtrs  │ ",
-       " ► All      │ Kmtrs │  Hrs Min Sec │per Hour│││ Kmtrs │  Hrs Min Sec │per Hour│ ",
-       "                     Current Week Kmtrs      │         Previous Week Kmtrs      "},
-      {'c', 'm', "                                 Cycler: Smith, Joanna                          ",
-       "            │       │     Time     │ Miles  │││       │     Time     │ Miles  │ ",
-       " ► All      │ Miles │  Hrs Min Sec │per Hour│││ Miles │  Hrs Min Sec │per Hour│ ",
-       "                     Current Week Miles      │         Previous Week Miles      "},
+      {'r', 'm', "weekly_screen_runner_miles.txt"},
+      {'w', 'k', "weekly_screen_walker_kilometres.txt"},
+      {'c', 'k', "weekly_screen_cycler_kilometres.txt"},
+      {'c', 'm', "weekly_screen_cycler_miles.txt"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.row8);
     auto record = WeekRunner();
     record.ActivityCode = c.activity;
     record.UnitsCode = c.units;
     WeekstatBench bench(record);
     bench.Keys({kEsc});
     bench.RunWeekstat();
-    const auto& shown = bench.Shown(0);
-    EXPECT_EQ(" F1-Help                W E E K L Y   S T A T I S T I C S           F2-Options  ",
-              shown[0]);
-    EXPECT_EQ(c.row3, shown[2]);
-    EXPECT_EQ("            │         Current  Week         │││Previous Week Ended: 03-07-1990│ ",
-              shown[4]);
-    EXPECT_EQ(c.row7, shown[6]);
-    EXPECT_EQ(c.row8, shown[7]);
-    EXPECT_EQ("  │Monday   │       │              │        │M│       │              │        │ ",
-              shown[9]);
-    EXPECT_EQ("  │  Goal   │  25.0 │              │   8.5  │││  20.0 │              │   9.0  │ ",
-              shown[17]);
-    EXPECT_EQ(c.row22, shown[21]);
-    EXPECT_EQ("               Goal:                         │   Goal:                          ",
-              shown[22]);
-    EXPECT_EQ("                              0 %            │                   0 %            ",
-              shown[23]);
-    EXPECT_EQ("    Esc-Prev Menu                 Up     Down                     ◄─┘ Select    ",
-              shown[24]);
+    EXPECT_GOLDEN(testing::ScreenText(bench.Shown(0)), c.golden);
   }
 }
 
