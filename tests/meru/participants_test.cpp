@@ -7,6 +7,7 @@
 #include "frame/record.h"
 #include "platform/key_decoder.h"
 #include "tests/meru/meru_bench.h"
+#include "tests/support/golden.h"
 
 namespace rwc::testing {
 namespace {
@@ -47,11 +48,8 @@ TEST(ParticipantsMenu, ListsEveryRecordWithNumberNameActivityAndUnit) {
                       Named('w', 'M', "Lee", "Ann")});
   bench.Esc();
   EXPECT_EQ(bench.RunMeru(), 0);
-  EXPECT_NE(bench.Shown(1).find("P A R T I C I P A N T S   M E N U"), std::string::npos);
-  EXPECT_EQ(bench.Shown(5), Listed(true, 1, "Smith, Joanna", "Runner", "miles"));
-  EXPECT_EQ(bench.Shown(6), Listed(false, 2, "Okafor, Chidi", "Cycler", "kilometres"));
-  EXPECT_EQ(bench.Shown(7), Listed(false, 3, "Lee, Ann", "Walker", "miles"));
-  EXPECT_EQ(bench.Shown(8), RowOf({}));
+  ASSERT_EQ(bench.screens().size(), 1u);
+  EXPECT_GOLDEN(ScreenText(bench.screens().front()), "participants_menu_opening.txt");
   // Leaving meru leaves a clear screen for the shell.
   EXPECT_EQ(bench.Row(5), RowOf({}));
   EXPECT_TRUE(bench.launcher.started().empty());
