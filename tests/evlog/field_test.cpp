@@ -49,6 +49,7 @@ TEST(EventFields, EditAndReadWhatTheScreenShows) {
        0,
        0},
       {"Backspace after a digit", {{"12", {kBackspace}}, {"5"}}, 15.0f, 0, 0},
+      {"Backspace right after the first digit", {{"5", {kBackspace}}, {"7", {kTab}}}, 7.0f, 0, 0},
       {"Left on the first character beeps", {{"", {kLeft}}, {"9"}}, 9.0f, 0, 1},
       {"Left after a digit", {{"12", {kLeft}}, {"5"}}, 15.0f, 0, 0},
       {"Del pulls the rest left", {{"123", {kLeft, kLeft, kLeft, kDel}}}, 23.0f, 0, 0},
@@ -57,6 +58,7 @@ TEST(EventFields, EditAndReadWhatTheScreenShows) {
       {"Right on the last character leaves", {{"1", {kRight, kRight, kRight}}, {"2"}}, 1.0f, 2, 0},
       {"letters are no cursor keys in a field", {{"1HKt2"}}, 12.0f, 0, 0},
       {"a time field holds two digits", {{"3", {kTab}}, {"123"}}, 3.0f, 12, 0},
+      {"a point is refused in a time field", {{"3", {kTab}}, {"1.5"}}, 3.0f, 15, 0},
   };
   for (const auto& c : cases) {
     EvlogPc pc;

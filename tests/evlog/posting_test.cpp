@@ -186,6 +186,50 @@ TEST(Posting, AReversalLargerThanTheDayFloorsAtZeroAndTakesTheFullAmountFromTheT
   EXPECT_EQ(after.CurYearDistance, 0.0);
 }
 
+TEST(Posting, AReversalLargerThanTheLifetimeAndTheYearLeavesBothAtZero) {
+  ParticipantRecord before = Runner();
+  before.LifetimeDistance = 3.0;
+  before.CurYearDistance = 1.5;
+  EvlogPc pc({before});
+  Script(pc, {.distance = "5", .reversing = true});
+  pc.Run();
+  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  EXPECT_EQ(after.LifetimeDistance, 0.0);
+  EXPECT_EQ(after.CurYearDistance, 0.0);
+  EXPECT_EQ(after.Week[0].Distance, 0.0f);
+}
+
+TEST(Posting, EachDayOfTheWeekIsPostedIntoItsOwnSlot) {
+  struct Case {
+    std::string what;
+    int chosen;         // the day chosen on the screen, 1 Monday ... 7 Sunday
+    int16_t day_index;  // 0: as chosen; otherwise the index the recorder holds at posting
+    size_t slot;        // the slot that receives the event, from 0
+  } cases[] = {
+      {"Monday", 1, 0, 0},
+      {"Tuesday", 2, 0, 1},
+      {"Wednesday", 3, 0, 2},
+      {"Thursday", 4, 0, 3},
+      {"Friday", 5, 0, 4},
+      {"Saturday", 6, 0, 5},
+      {"Sunday", 7, 0, 6},
+      {"index 8 goes to Sunday", 1, 8, 6},
+      {"index -1 goes to Sunday", 1, -1, 6},
+  };
+  for (const auto& c : cases) {
+    EvlogPc pc({Runner()});
+    if (c.day_index != 0) {
+      pc.device.When(9, "Verify", [&] { pc.state.DayIndex = c.day_index; });
+    }
+    Script(pc, {.distance = "2", .day = c.chosen});
+    pc.Run();
+    const ParticipantRecord after = pc.bench.ReadRecord(1);
+    for (size_t d = 0; d < 7; ++d) {
+      EXPECT_EQ(after.Week[d].Distance, d == c.slot ? 2.0f : 0.0f) << c.what << ", slot " << d;
+    }
+  }
+}
+
 TEST(Posting, TheShortestOfTheLongestEventsGivesWayToALongerOne) {
   struct Case {
     std::string what;
