@@ -21,6 +21,9 @@ TEST(SplitItems, FollowsTheReadingRules) {
       {"a,\r\nb", {"a", "", "b"}},
       {"\"A\",12\r\n\x1a", {"A", "12"}},  // the DOS end-of-file mark
       {"7\x1a,8", {"7"}},
+      {"\"a\",\"b\",", {"a", "b", ""}},  // a comma at the very end of the file
+      // A tab before or after an item is a blank: skipped, and not part of the item.
+      {"\t\"A\",\t12,\tx y\t\r\n", {"A", "12", "x y"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
@@ -100,21 +103,41 @@ TEST(DisplayConfig, DefaultsAndFirstCharacters) {
   }
 }
 
-TEST(ColorRoles, TheThreeColumns) {
-  const auto set1 = FillColorRoles('1');
-  const auto set2 = FillColorRoles('2');
-  const auto mono = FillColorRoles('4');
-  EXPECT_EQ(set1[6], 12);
-  EXPECT_EQ(set1[14], 1);
-  EXPECT_EQ(set1[12], 20);
-  EXPECT_EQ(set2[14], 4);  // the main screen background is red in set 2
-  EXPECT_EQ(set2[10], 0);
-  EXPECT_EQ(set2[15], 6);
-  EXPECT_EQ(mono[8], 0);
-  EXPECT_EQ(mono[11], 16);
-  EXPECT_EQ(mono[14], 7);
-  EXPECT_EQ(mono[21], 7);
-  EXPECT_EQ(FillColorRoles('3'), mono);
+TEST(ColorRoles, TheThreeColumnsWhole) {
+  // Role: set 1, set 2, monochrome.
+  constexpr std::array<std::array<int, 3>, kColorRoleCount> kTable = {{
+      {0, 0, 0},    {1, 1, 0},    {3, 3, 0},   {11, 11, 0}, {9, 9, 0}, {7, 7, 0},
+      {12, 1, 0},   {4, 1, 0},    {15, 15, 0}, {14, 14, 0}, {2, 0, 0}, {23, 23, 16},
+      {20, 17, 16}, {16, 16, 16}, {1, 4, 7},   {3, 6, 7},   {7, 7, 7}, {0, 0, 7},
+      {4, 1, 7},    {6, 6, 7},    {2, 2, 7},   {5, 5, 7},
+  }};
+  const ColorRoles columns[] = {FillColorRoles('1'), FillColorRoles('2'), FillColorRoles('4')};
+  for (size_t role = 0; role < kTable.size(); ++role) {
+    for (size_t set = 0; set < 3; ++set) {
+      EXPECT_EQ(columns[set][role], kTable[role][set]) << "role " << role << ", column " << set;
+    }
+  }
+  EXPECT_EQ(FillColorRoles('3'), columns[2]);
+  EXPECT_EQ(FillColorRoles(' '), columns[2]);
+}
+
+TEST(ParseInteger, TheSixteenBitRangeAndNoMore) {
+  struct Case {
+    std::string text;
+    std::optional<int16_t> value;
+  } cases[] = {
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"+12", 12},
+      {" 7 ", 7},
+      {"32768", std::nullopt},
+      {"-32769", std::nullopt},
+      {"99999", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << "\"" << c.text << "\"";
 }
 
 }  // namespace

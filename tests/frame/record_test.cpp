@@ -153,8 +153,11 @@ TEST(RecordFile, ARecordCutShortByTheEndIsNotRead) {
   RecordFile file;
   ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
   ParticipantRecord got;
+  EXPECT_EQ(file.Count(), 1);
   EXPECT_EQ(file.Read(1, got), IoStatus::kOk);
   EXPECT_EQ(file.Read(2, got), IoStatus::kShort);
+  EXPECT_EQ(file.Write(2, got), IoStatus::kShort);
+  EXPECT_EQ(std::filesystem::file_size(bench.File("rwc.db2")), kRecordSize + 100);
 }
 
 TEST(RecordFile, TheLockKeepsASecondWriterWaiting) {
