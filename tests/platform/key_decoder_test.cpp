@@ -152,6 +152,16 @@ INSTANTIATE_TEST_SUITE_P(Escapes, Sequences,
                                            Case{"Esc then Alt+x", "\x1b\x1bx", {Plain(kEsc)}}),
                          NameOf);
 
+// Alt held with a key some terminals send as Esc before the key's sequence, others as a
+// modifier parameter; Meta counts as Alt. Each is one key, never a lone Esc before it.
+INSTANTIATE_TEST_SUITE_P(
+    AltAndMeta, Sequences,
+    ::testing::Values(Case{"Esc-prefixed Alt+F1", "\x1b\x1bOP", {Extended(104)}},
+                      Case{"Esc-prefixed Alt+Up", "\x1b\x1bOA", {Extended(152)}},
+                      Case{"Meta+F1 as Alt+F1", "\x1b[1;9P", {Extended(104)}},
+                      Case{"Meta+Up as Alt+Up", "\x1b[1;9A", {Extended(152)}}),
+    NameOf);
+
 TEST(KeyDecoder, LoneEscWaitsForTheDelayOnly) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 10.0);
@@ -211,6 +221,14 @@ TEST(KeyDecoder, AnEndlessSequenceIsGivenUpOnWithoutWaiting) {
   decoder.Feed("\x1b[" + std::string(40, '1'), 0);
   decoder.Feed("~", 0.001);
   EXPECT_EQ(decoder.Next(0.001), Plain('~'));
+}
+
+TEST(KeyDecoder, ALetterAfterAnUnfinishedBurstOfThirtyDigitsArrives) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[" + std::string(30, '9'), 0);
+  decoder.Feed("x", 0.001);
+  EXPECT_EQ(decoder.Next(0.001), Plain('x'));
+  EXPECT_FALSE(decoder.Next(1.0));
 }
 
 TEST(KeyDecoder, LatinOneLocale) {
