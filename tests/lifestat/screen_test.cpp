@@ -122,6 +122,23 @@ TEST(LifetimeScreen, TablesInStoredOrderWithEmptySlots) {
   EXPECT_EQ(session.FinalText(8, 46, 13), "Previous 1989");
 }
 
+TEST(LifetimeScreen, AMonthAndDayOfNineAreShownAs09OnTheScreenAndThePage) {
+  frame::ParticipantRecord record = FixtureRunner();
+  record.StartMonth = 9;
+  record.StartDay = 9;
+  record.LongEvents[0].Month = 9;
+  record.LongEvents[0].Day = 9;
+  Session session(record);
+  session.PrintReport().Press(kEsc);
+  session.Run();
+  EXPECT_EQ(session.FinalText(8, 9, 10), "09-09-1988");
+  EXPECT_EQ(session.FinalText(15, 44, 10), "09-09-1989");
+  // Body lines 10 (the start date) and 30 (the first event) below the six-line top margin.
+  const auto& page = session.bench.printer.lines();
+  EXPECT_EQ(page.at(6 + 10 - 1).substr(49, 10), "09-09-1988");
+  EXPECT_EQ(page.at(6 + 30 - 1).substr(26, 10), "09-09-1989");
+}
+
 TEST(Chart, RatioOneAndAQuarterThenClear) {
   Session session(WithYears(1250, 1000));
   session.Press(kEnter).Press(kF2).Press(kUp).Press(kEnter).Press(kEsc);
