@@ -95,8 +95,8 @@ TEST(EventFields, TheCursorShowsInTheFieldAtItsPlace) {
   EXPECT_EQ(pc.ScreenAt(typed).At(14, 44).attr, (Attr{0, 7}));
   EXPECT_EQ(pc.ScreenAt(hours).cursor().column, 56);
   // Esc in a field takes the box away; the recorder is idle again with the cursor hidden.
-  EXPECT_FALSE(pc.bench.console.cursor().visible);
-  EXPECT_EQ(TextOf(pc.bench.console, 10, 39, 3), "   ");
+  EXPECT_FALSE(pc.console.cursor().visible);
+  EXPECT_EQ(TextOf(pc.console, 10, 39, 3), "   ");
 }
 
 TEST(EventFields, CtrlRightGoesOnToTheWeekArea) {
@@ -169,7 +169,7 @@ TEST(DatePrompt, IsDrawnBesideTheVerificationBox) {
             "╚" + std::string("═════════════════════════════════════════") + "╝");
   EXPECT_EQ(s.cursor().row, 7);
   EXPECT_EQ(s.cursor().column, 11);
-  EXPECT_EQ(pc.bench.ReadRecord(1).LongEvents[0].Year, 1990);
+  EXPECT_EQ(pc.ReadRecord(1).LongEvents[0].Year, 1990);
 }
 
 TEST(DatePrompt, OnlyAValidDateEndsIt) {
@@ -196,7 +196,7 @@ TEST(DatePrompt, OnlyAValidDateEndsIt) {
       pc.Press(kEnter);
     }
     pc.Run();
-    const auto slot = pc.bench.ReadRecord(1).LongEvents[0];
+    const auto slot = pc.ReadRecord(1).LongEvents[0];
     if (c.accepted) {
       EXPECT_EQ(pc.device.bells(), 0) << c.what;
       EXPECT_EQ(slot.Year, c.what == "29 February 1876" ? 1876 : 1990) << c.what;
@@ -225,7 +225,7 @@ TEST(DatePrompt, TheTypedDigitsStayForCorrection) {
   pc.Press(kEnter);
   pc.Run();
   EXPECT_EQ(TextOf(pc.ScreenAt(rejected), 7, 10, 16), " 12   31   1875 ");
-  const auto slot = pc.bench.ReadRecord(1).LongEvents[0];
+  const auto slot = pc.ReadRecord(1).LongEvents[0];
   EXPECT_EQ(slot.Month, 12);
   EXPECT_EQ(slot.Day, 31);
   EXPECT_EQ(slot.Year, 1990);

@@ -86,7 +86,7 @@ TEST(Posting, TheDistanceIsCutToATenthAndConvertedToTheRecordsUnit) {
     EvlogPc pc({before});
     Script(pc, c.entry);
     pc.Run();
-    const ParticipantRecord after = pc.bench.ReadRecord(1);
+    const ParticipantRecord after = pc.ReadRecord(1);
     const auto day = static_cast<size_t>(c.entry.day - 1);
     EXPECT_EQ(after.Week[day].Distance, c.posted) << c.what;
     EXPECT_EQ(after.LifetimeDistance, before.LifetimeDistance + static_cast<double>(c.posted))
@@ -103,7 +103,7 @@ TEST(Posting, TimesAddToTheDayWithoutCarrying) {
   EvlogPc pc({before});
   Script(pc, {.distance = "4", .hours = "1", .minutes = "40", .seconds = "5", .day = 3});
   pc.Run();
-  const auto slot = pc.bench.ReadRecord(1).Week[2];
+  const auto slot = pc.ReadRecord(1).Week[2];
   EXPECT_EQ(slot.Distance, 7.0f);
   EXPECT_EQ(slot.Hours, 2.0f);
   EXPECT_EQ(slot.Minutes, 80.0f);
@@ -129,7 +129,7 @@ TEST(Posting, BeginWithEnterRollsTheWeekFirst) {
   EvlogPc pc({before});
   Script(pc, {.distance = "3", .day = 2, .begin = true});
   pc.Run();
-  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  const ParticipantRecord after = pc.ReadRecord(1);
   for (size_t d = 0; d < 7; ++d) {
     EXPECT_EQ(after.PrevWeek[d].Distance, before.Week[d].Distance) << d;
     EXPECT_EQ(after.PrevWeek[d].Minutes, before.Week[d].Minutes) << d;
@@ -154,7 +154,7 @@ TEST(Posting, BeginWithCtrlRSubtractsInTheCurrentWeek) {
   EvlogPc pc({before});
   Script(pc, {.distance = "1", .day = 1, .begin = true, .reversing = true});
   pc.Run();
-  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  const ParticipantRecord after = pc.ReadRecord(1);
   EXPECT_EQ(after.Week[0].Distance, 3.0f);
   EXPECT_EQ(after.Week[3].Distance, 6.0f);
   EXPECT_EQ(after.PrevWeek[1].Distance, 9.0f);
@@ -177,7 +177,7 @@ TEST(Posting, AReversalLargerThanTheDayFloorsAtZeroAndTakesTheFullAmountFromTheT
               .day = 1,
               .reversing = true});
   pc.Run();
-  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  const ParticipantRecord after = pc.ReadRecord(1);
   EXPECT_EQ(after.Week[0].Distance, 0.0f);
   EXPECT_EQ(after.Week[0].Hours, 0.0f);
   EXPECT_EQ(after.Week[0].Seconds, 5.0f);
@@ -193,7 +193,7 @@ TEST(Posting, AReversalLargerThanTheLifetimeAndTheYearLeavesBothAtZero) {
   EvlogPc pc({before});
   Script(pc, {.distance = "5", .reversing = true});
   pc.Run();
-  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  const ParticipantRecord after = pc.ReadRecord(1);
   EXPECT_EQ(after.LifetimeDistance, 0.0);
   EXPECT_EQ(after.CurYearDistance, 0.0);
   EXPECT_EQ(after.Week[0].Distance, 0.0f);
@@ -223,7 +223,7 @@ TEST(Posting, EachDayOfTheWeekIsPostedIntoItsOwnSlot) {
     }
     Script(pc, {.distance = "2", .day = c.chosen});
     pc.Run();
-    const ParticipantRecord after = pc.bench.ReadRecord(1);
+    const ParticipantRecord after = pc.ReadRecord(1);
     for (size_t d = 0; d < 7; ++d) {
       EXPECT_EQ(after.Week[d].Distance, d == c.slot ? 2.0f : 0.0f) << c.what << ", slot " << d;
     }
@@ -263,7 +263,7 @@ TEST(Posting, TheShortestOfTheLongestEventsGivesWayToALongerOne) {
     EvlogPc pc({before});
     Script(pc, c.entry);
     pc.Run();
-    const ParticipantRecord after = pc.bench.ReadRecord(1);
+    const ParticipantRecord after = pc.ReadRecord(1);
     for (int i = 0; i < 3; ++i) {
       const auto& slot = after.LongEvents[static_cast<size_t>(i)];
       if (i == c.replaced) {
@@ -291,7 +291,7 @@ TEST(Posting, EmptySlotsFillOneAfterTheOther) {
   pc.Run();
   Script(pc, {.distance = "3", .date = "06161990"});
   pc.Run();
-  const auto after = pc.bench.ReadRecord(1).LongEvents;
+  const auto after = pc.ReadRecord(1).LongEvents;
   EXPECT_EQ(after[0].Distance, 12.5);
   EXPECT_EQ(after[0].Day, 15);
   EXPECT_EQ(after[1].Distance, 3.0);
@@ -331,9 +331,9 @@ TEST(Posting, ChangesOnlyTheTargetRecordAndMarksTheHandoff) {
   expected.LifetimeDistance += 2.5;
   expected.CurYearDistance += 2.5;
   expected.LongEvents[0] = LongEvent{7, 4, 1990, 2.5, 0.0f, 20.0f};
-  EXPECT_EQ(pc.bench.ReadText("rwc.db2"), Bytes(records[0]) + Bytes(expected) + Bytes(records[2]));
-  EXPECT_EQ(pc.bench.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",2,\"P\",0\r\n");
-  EXPECT_EQ(pc.bench.launcher.started(), std::vector<std::string>{"meru"});
+  EXPECT_EQ(pc.ReadText("rwc.db2"), Bytes(records[0]) + Bytes(expected) + Bytes(records[2]));
+  EXPECT_EQ(pc.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",2,\"P\",0\r\n");
+  EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
 }
 
 TEST(Posting, BuildsOnTheRecordAsItIsOnDiskAtTheMomentOfPosting) {
@@ -342,23 +342,23 @@ TEST(Posting, BuildsOnTheRecordAsItIsOnDiskAtTheMomentOfPosting) {
   // Another program of the system changes the record while the verification box is shown.
   on_disk.LifetimeDistance = 3000.0;
   on_disk.Week[0].Distance = 1.0f;
-  pc.device.When(9, "Verify", [&] { pc.bench.WriteRecords({on_disk}); });
+  pc.device.When(9, "Verify", [&] { pc.WriteRecords({on_disk}); });
   Script(pc, {.distance = "2"});
   pc.Run();
-  const ParticipantRecord after = pc.bench.ReadRecord(1);
+  const ParticipantRecord after = pc.ReadRecord(1);
   EXPECT_EQ(after.LifetimeDistance, 3002.0);
   EXPECT_EQ(after.Week[0].Distance, 3.0f);
 }
 
 TEST(Posting, EscAtOnceLeavesTheFilesAloneAndStartsMeru) {
   EvlogPc pc({Runner()});
-  const std::string db = pc.bench.ReadText("rwc.db2");
-  const std::string ovl = pc.bench.ReadText("rwc.ovl");
+  const std::string db = pc.ReadText("rwc.db2");
+  const std::string ovl = pc.ReadText("rwc.ovl");
   pc.Press(kEsc);
   pc.Run();
-  EXPECT_EQ(pc.bench.ReadText("rwc.db2"), db);
-  EXPECT_EQ(pc.bench.ReadText("rwc.ovl"), ovl);
-  EXPECT_EQ(pc.bench.launcher.started(), std::vector<std::string>{"meru"});
+  EXPECT_EQ(pc.ReadText("rwc.db2"), db);
+  EXPECT_EQ(pc.ReadText("rwc.ovl"), ovl);
+  EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
   EXPECT_NE(pc.state.RecorderStatus, "update");
 }
 
@@ -371,10 +371,10 @@ class WriteFailure : public ::testing::Test {
     records_[2].LongEvents = {};
     records_[2].Week[2].Distance = 4.0f;
     pc_ = std::make_unique<EvlogPc>(records_, 3);
-    full_ = pc_->bench.ReadText("rwc.db2");
-    ovl_ = pc_->bench.ReadText("rwc.ovl");
+    full_ = pc_->ReadText("rwc.db2");
+    ovl_ = pc_->ReadText("rwc.ovl");
     pc_->device.When(2, "This event qualifies", [this] {
-      std::filesystem::resize_file(pc_->bench.File("rwc.db2"), 2 * frame::kRecordSize);
+      std::filesystem::resize_file(pc_->File("rwc.db2"), 2 * frame::kRecordSize);
     });
     Script(*pc_, {.distance = "12",
                   .hours = "1",
@@ -407,23 +407,23 @@ TEST_F(WriteFailure, SaysSoAndGivesTheScreenBackWithEverythingKept) {
   EXPECT_EQ(TextOf(back, 14, 55, 4), " 1  ");
   EXPECT_EQ(TextOf(back, 1, 1, 10), "   F1-Help");
   EXPECT_NE(pc_->state.RecorderStatus, "update");
-  EXPECT_EQ(pc_->bench.ReadText("rwc.ovl"), ovl_);
-  EXPECT_EQ(pc_->bench.ReadText("rwc.db2"), full_.substr(0, 2 * frame::kRecordSize));
-  EXPECT_EQ(pc_->bench.launcher.started(), std::vector<std::string>{"meru"});
+  EXPECT_EQ(pc_->ReadText("rwc.ovl"), ovl_);
+  EXPECT_EQ(pc_->ReadText("rwc.db2"), full_.substr(0, 2 * frame::kRecordSize));
+  EXPECT_EQ(pc_->launcher.started(), std::vector<std::string>{"meru"});
 }
 
 TEST_F(WriteFailure, ThePostingCanBeTriedAgain) {
-  pc_->device.When(12, "could not be written", [this] { pc_->bench.WriteText("rwc.db2", full_); });
+  pc_->device.When(12, "could not be written", [this] { pc_->WriteText("rwc.db2", full_); });
   pc_->Press({kCtrlRight, kCtrlRight, kCtrlRight, kEnter, kEnter});
   pc_->Type("06151990");
   pc_->Press(kEnter);
   pc_->Run();
-  const ParticipantRecord after = pc_->bench.ReadRecord(3);
+  const ParticipantRecord after = pc_->ReadRecord(3);
   EXPECT_EQ(after.Week[2].Distance, 12.0f);
   EXPECT_EQ(after.Week[2].Hours, 1.0f);
   EXPECT_EQ(after.PrevWeek[2].Distance, 4.0f);
   EXPECT_EQ(after.LongEvents[0].Distance, 12.0);
-  EXPECT_EQ(pc_->bench.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",3,\"P\",0\r\n");
+  EXPECT_EQ(pc_->ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",3,\"P\",0\r\n");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(WeekArea, ThreeTogglesLeaveBeginAndEscKeepsIt) {
 
 TEST(Verification, RepeatsTheEventAndCancelGivesTheSameScreenBack) {
   EvlogPc pc;
-  const std::string db = pc.bench.ReadText("rwc.db2");
+  const std::string db = pc.ReadText("rwc.db2");
   pc.Press({kCtrlRight, kDown, kCtrlRight, kDown, kDown, kCtrlRight});
   pc.Type("12.5");  // fills the field and moves on to the hours
   pc.Press(kTab);
@@ -170,7 +170,7 @@ TEST(Verification, RepeatsTheEventAndCancelGivesTheSameScreenBack) {
   EXPECT_EQ(back.RowUtf8(1), kTopRow);
   EXPECT_EQ(TextOf(back, 10, 39, 3), "   ");
   EXPECT_EQ(TextOf(pc.ScreenAt(next), 10, 12, 1), "┌");  // the next cycle starts at the week
-  EXPECT_EQ(pc.bench.ReadText("rwc.db2"), db);
+  EXPECT_EQ(pc.ReadText("rwc.db2"), db);
   EXPECT_EQ(pc.state.WeekAction, "Begin");
   EXPECT_EQ(pc.state.DayIndex, 3);
 }

@@ -15,6 +15,21 @@
 
 namespace rwc::testing {
 
+platform::Key RecordingDevice::WaitKey() {
+  screens_.push_back(console_);
+  for (auto& watch : watches_) {
+    if (!watch.done && console_.RowUtf8(watch.row).find(watch.text) != std::string::npos) {
+      watch.done = true;
+      watch.action();
+    }
+  }
+  return HeadlessDevice::WaitKey();
+}
+
+void RecordingDevice::When(int row, std::string text, std::function<void()> action) {
+  watches_.push_back({row, std::move(text), std::move(action), false});
+}
+
 TestBench::TestBench() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rwc-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -17,6 +17,29 @@
 
 namespace rwc::testing {
 
+// The headless device that also keeps the whole screen, text and colours, at every wait for a
+// key, and runs an action once when a text first shows on a row: another program of the system
+// changing the files at that moment, for example.
+class RecordingDevice : public platform::HeadlessDevice {
+ public:
+  explicit RecordingDevice(platform::Console& console)
+      : HeadlessDevice(console), console_(console) {}
+  platform::Key WaitKey() override;
+  void When(int row, std::string text, std::function<void()> action);
+  const std::vector<platform::Console>& screens() const { return screens_; }
+
+ private:
+  struct Watch {
+    int row;
+    std::string text;
+    std::function<void()> action;
+    bool done;
+  };
+  platform::Console& console_;
+  std::vector<platform::Console> screens_;
+  std::vector<Watch> watches_;
+};
+
 class TestBench {
  public:
   TestBench();
@@ -42,18 +65,23 @@ class TestBench {
   int Run(const frame::ProgramDescription& program);
   // Prints through this printer instead of the capturing one from now on.
   void UsePrinter(platform::Printer& other) { used_printer_ = &other; }
+  // The printer a run prints through: the capturing one unless UsePrinter chose another.
+  platform::Printer& ActivePrinter() { return *used_printer_; }
   // Drive A and B directories for floppy tests; the data directory becomes a folder on drive A.
   void UseDrives(std::optional<std::filesystem::path> a, std::optional<std::filesystem::path> b,
                  std::filesystem::path current);
 
   platform::Console console;
-  platform::HeadlessDevice device{console};
+  RecordingDevice device{console};
   platform::CapturePrinter printer;
   platform::RecordingLauncher launcher;
 
   std::string Row(int row) const { return console.RowUtf8(row); }
   // count characters of row from column, as UTF-8.
   std::string Text(int row, int column, int count) const;
+
+ protected:
+  platform::Drives& drives() { return *drives_; }
 
  private:
   std::filesystem::path dir_;
