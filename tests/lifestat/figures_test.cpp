@@ -13,7 +13,7 @@ namespace {
 
 // Body line n of a page printed with the default six-line top margin.
 std::string PrintedLine(const Session& session, int n) {
-  return session.bench.printer.lines().at(static_cast<size_t>(6 + n - 1));
+  return session.printer.lines().at(static_cast<size_t>(6 + n - 1));
 }
 
 std::string PercentLine(std::string_view percent) {
@@ -56,10 +56,10 @@ TEST(YearPercentages, ChartAndReportFromTheYearDistances) {
     record.PrevYearDistance = c.previous;
     Session session(record);
     session.Press(kEnter).PrintReport().Press(kEsc);
-    session.Run();
-    EXPECT_EQ(session.TextAtKey(1, 23, 30, 40), Bar(c.segments));
-    EXPECT_EQ(session.TextAtKey(1, 24, 46, 5), c.percent);
-    EXPECT_EQ(session.TextAtKey(1, 23, 71, 1), c.marker ? "█" : " ");
+    session.RunToEnd();
+    EXPECT_EQ(session.TextAt(1, 23, 30, 40), Bar(c.segments));
+    EXPECT_EQ(session.TextAt(1, 24, 46, 5), c.percent);
+    EXPECT_EQ(session.TextAt(1, 23, 71, 1), c.marker ? "█" : " ");
     EXPECT_EQ(PrintedLine(session, 41), PercentLine(c.report));
   }
 }
@@ -81,11 +81,11 @@ TEST(YearPercentages, AZeroYearGivesNoChartAndZeroOnTheReport) {
     record.PrevYearDistance = c.previous;
     Session session(record, {.sound = "1"});
     session.Press(kEnter).PrintReport().Press(kEsc);
-    session.Run();
-    EXPECT_EQ(session.TextAtKey(1, 23, 30, 40), c.bar);
-    EXPECT_EQ(session.TextAtKey(1, 24, 46, 5), "  0 %");
-    EXPECT_EQ(session.ScreenAtKey(1), session.ScreenAtKey(0));
-    EXPECT_TRUE(session.bench.device.events().empty());
+    session.RunToEnd();
+    EXPECT_EQ(session.TextAt(1, 23, 30, 40), c.bar);
+    EXPECT_EQ(session.TextAt(1, 24, 46, 5), "  0 %");
+    EXPECT_EQ(session.RowsAt(1), session.RowsAt(0));
+    EXPECT_TRUE(session.device.events().empty());
     EXPECT_EQ(PrintedLine(session, 41), PercentLine("  0.0"));
   }
 }
@@ -108,7 +108,7 @@ TEST(Labels, UnitAndActivityCodes) {
     record.PrevYearDistance = 0;
     Session session(record);
     session.PrintReport().Press(kEsc);
-    session.Run();
+    session.RunToEnd();
     const std::string label(c.label);
     EXPECT_EQ(session.FinalText(2, 31, 33),
               std::string(c.title) + ": Smith, Joanna" + std::string(12, ' '));
@@ -178,12 +178,12 @@ TEST(DamagedRecords, EveryKeyStillWorks) {
     Session session(record);
     session.Press(kEnter).Press(kF1).Press(kEsc).Press(kEnter);
     session.PrintReport().Press(kF2).Press(kUp).Press(kEnter).Press(kEsc);
-    session.Run();
-    EXPECT_EQ(session.TextAtKey(1, 24, 46, 5), c.bar_row_percent);
-    EXPECT_EQ(session.TextAtKey(1, 23, 30, 40), Bar(c.segments));
-    EXPECT_EQ(session.TextAtKey(0, 8, 22, static_cast<int>(c.lifetime.size())), c.lifetime);
-    EXPECT_EQ(session.TextAtKey(0, 8, 9, static_cast<int>(c.start_date.size())), c.start_date);
-    EXPECT_EQ(session.bench.printer.lines().size(), 66u);
+    session.RunToEnd();
+    EXPECT_EQ(session.TextAt(1, 24, 46, 5), c.bar_row_percent);
+    EXPECT_EQ(session.TextAt(1, 23, 30, 40), Bar(c.segments));
+    EXPECT_EQ(session.TextAt(0, 8, 22, static_cast<int>(c.lifetime.size())), c.lifetime);
+    EXPECT_EQ(session.TextAt(0, 8, 9, static_cast<int>(c.start_date.size())), c.start_date);
+    EXPECT_EQ(session.printer.lines().size(), 66u);
   }
 }
 

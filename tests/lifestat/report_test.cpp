@@ -15,18 +15,18 @@ namespace {
 // What the printer received, each line ended by its CR LF.
 std::string PrinterStream(const Session& session) {
   std::string stream;
-  for (const std::string& line : session.bench.printer.lines()) stream += line + "\r\n";
+  for (const std::string& line : session.printer.lines()) stream += line + "\r\n";
   return stream;
 }
 
 TEST(LifetimeReport, PageMatchesTheGoldenPage) {
   Session session(FixtureRunner());
   session.PrintReport("03071990").Press(kEsc);
-  session.Run();
+  session.RunToEnd();
   EXPECT_GOLDEN(PrinterStream(session), "lifetime_report.page");
-  EXPECT_EQ(session.bench.printer.jobs(), 1);
+  EXPECT_EQ(session.printer.jobs(), 1);
   // Keys: 0 F2, 1 Enter, 2 the first digit in the dialog.
-  EXPECT_EQ(session.TextAtKey(2, 6, 22, 18), "ENTER CURRENT DATE");
+  EXPECT_EQ(session.TextAt(2, 6, 22, 18), "ENTER CURRENT DATE");
 }
 
 // A value too wide for its pattern pushes the next item along only when it runs into that
@@ -54,8 +54,8 @@ TEST(LifetimeReport, SpilledValuesAndTheNextItemsColumn) {
     c.damage(record);
     Session session(record);
     session.PrintReport().Press(kEsc);
-    session.Run();
-    EXPECT_EQ(session.bench.printer.lines().at(static_cast<size_t>(6 + c.line - 1)), c.expected);
+    session.RunToEnd();
+    EXPECT_EQ(session.printer.lines().at(static_cast<size_t>(6 + c.line - 1)), c.expected);
   }
 }
 
@@ -76,8 +76,8 @@ TEST(LifetimeReport, TopMarginAndPageLength) {
     SCOPED_TRACE(std::string(layout.typed));
     Session session(FixtureRunner());
     session.PrintReport(layout.typed).Press(kEsc);
-    session.Run();
-    const auto& lines = session.bench.printer.lines();
+    session.RunToEnd();
+    const auto& lines = session.printer.lines();
     ASSERT_EQ(lines.size(), layout.top + 42 + layout.fill);
     for (size_t i = 0; i < layout.top; ++i) EXPECT_EQ(lines[i], "") << "margin line " << i;
     EXPECT_EQ(lines[layout.top], title);
@@ -105,10 +105,10 @@ TEST(LifetimeReport, EscInTheDialogPrintsNothingAndRepaints) {
     session.Type(cancel.typed);
     for (const platform::Key key : cancel.keys) session.Press(key);
     session.Press(kEsc).Press(kEsc);
-    session.Run();
-    EXPECT_TRUE(session.bench.printer.lines().empty());
-    EXPECT_EQ(session.bench.printer.jobs(), 0);
-    EXPECT_EQ(session.FinalScreen(), session.ScreenAtKey(0));
+    session.RunToEnd();
+    EXPECT_TRUE(session.printer.lines().empty());
+    EXPECT_EQ(session.printer.jobs(), 0);
+    EXPECT_EQ(session.FinalRows(), session.RowsAt(0));
   }
 }
 
@@ -116,20 +116,20 @@ TEST(LifetimeReport, EscInTheDialogPrintsNothingAndRepaints) {
 void ExpectFirstScreenWithNotice(const Session& session, const std::string& notice) {
   for (size_t row = 0; row < 24; ++row) {
     SCOPED_TRACE(row + 1);
-    EXPECT_EQ(session.FinalScreen()[row], session.ScreenAtKey(0)[row]);
+    EXPECT_EQ(session.FinalRows()[row], session.RowsAt(0)[row]);
   }
   std::string bar = "    " + notice;
   bar.resize(80, ' ');
-  EXPECT_EQ(session.FinalScreen()[24], bar);
+  EXPECT_EQ(session.FinalRows()[24], bar);
 }
 
 TEST(LifetimeReport, AFailingPrinterLosesLinesAndSaysSo) {
   Session session(WithChart());
-  session.bench.printer.FailFrom(10);
+  session.printer.FailFrom(10);
   session.Press(kEnter).PrintReport().Press(kEsc);
-  session.Run();
-  EXPECT_EQ(session.bench.printer.lines().size(), 10u);
-  EXPECT_EQ(session.bench.printer.jobs(), 1);
+  session.RunToEnd();
+  EXPECT_EQ(session.printer.lines().size(), 10u);
+  EXPECT_EQ(session.printer.jobs(), 1);
   ExpectFirstScreenWithNotice(session,
                               "The report was not printed: the test printer stopped taking lines");
 }
@@ -139,10 +139,10 @@ TEST(LifetimeReport, TheKeyBarSaysWhereTheReportWent) {
     SCOPED_TRACE(destination.what);
     Session session(WithChart());
     std::string notice;
-    const auto printer = destination.make(session.bench.dir(), notice);
-    session.bench.UsePrinter(*printer);
+    const auto printer = destination.make(session.dir(), notice);
+    session.UsePrinter(*printer);
     session.Press(kEnter).PrintReport().Press(kEsc);
-    session.Run();
+    session.RunToEnd();
     ExpectFirstScreenWithNotice(session, notice);
   }
 }
@@ -161,10 +161,10 @@ TEST(LifetimeReport, NoFileChangesWhateverTheUserDoes) {
     record.MainArea2.fill(0x5A);
     record.WeekEndMonth = 2;
     Session session(record, {.sound = "1", .module_code = module_code});
-    const std::string db = session.bench.ReadText("rwc.db2");
-    const std::string ovl = session.bench.ReadText("rwc.ovl");
-    const std::string cnf = session.bench.ReadText("rwc.cnf");
-    const auto files = Listing(session.bench.dir());
+    const std::string db = session.ReadText("rwc.db2");
+    const std::string ovl = session.ReadText("rwc.ovl");
+    const std::string cnf = session.ReadText("rwc.cnf");
+    const auto files = Listing(session.dir());
     session.Press(kEnter).Press(kF1).Press(kDown).Press(kUp).Press(kEsc).Press(kEnter);
     session.Press(kF2).Press(kDown).Press(kF1).Press(kEsc).Press(kUp).Press(kEsc);
     session.Press(kF2).Press(kUp).Press(kEnter);
@@ -172,12 +172,12 @@ TEST(LifetimeReport, NoFileChangesWhateverTheUserDoes) {
     session.Press(kF2).Press(kEnter).Press(kEsc);
     session.Press(platform::Extended(platform::keys::kF3)).Press(platform::Plain('x'));
     session.Press(kEsc);
-    session.Run();
-    EXPECT_EQ(session.bench.printer.lines().size(), 66u);
-    EXPECT_EQ(session.bench.ReadText("rwc.db2"), db);
-    EXPECT_EQ(session.bench.ReadText("rwc.ovl"), ovl);
-    EXPECT_EQ(session.bench.ReadText("rwc.cnf"), cnf);
-    EXPECT_EQ(Listing(session.bench.dir()), files);
+    session.RunToEnd();
+    EXPECT_EQ(session.printer.lines().size(), 66u);
+    EXPECT_EQ(session.ReadText("rwc.db2"), db);
+    EXPECT_EQ(session.ReadText("rwc.ovl"), ovl);
+    EXPECT_EQ(session.ReadText("rwc.cnf"), cnf);
+    EXPECT_EQ(Listing(session.dir()), files);
   }
 }
 

@@ -71,9 +71,9 @@ void ExpectEvents(const std::vector<Event>& actual, const std::vector<Event>& ex
 TEST(LifetimeScreen, LayoutMatchesTheGoldenScreen) {
   Session session(FixtureRunner());
   session.Press(kEsc);
-  session.Run();
-  EXPECT_GOLDEN(testing::ScreenText(session.FinalScreen()), "lifetime_screen.txt");
-  EXPECT_FALSE(session.bench.console.cursor().visible);
+  session.RunToEnd();
+  EXPECT_GOLDEN(testing::ScreenText(session.FinalRows()), "lifetime_screen.txt");
+  EXPECT_FALSE(session.console.cursor().visible);
 }
 
 TEST(LifetimeScreen, ColoursByRoleAndInMonochrome) {
@@ -92,14 +92,14 @@ TEST(LifetimeScreen, ColoursByRoleAndInMonochrome) {
     SCOPED_TRACE(::testing::Message() << "colour set " << color_set);
     Session session(WithYears(412.5, 0), {.color_set = color_set});
     session.Press(kEsc);
-    session.Run();
+    session.RunToEnd();
     const frame::ColorRoles roles = frame::FillColorRoles(color_set[0]);
     for (const Cell& c : cells) {
       const Attr expected =
           c.mono_grey && color_set[0] == '3'
               ? Attr{7, 0}
               : Attr{roles[static_cast<size_t>(c.fg_role)], roles[static_cast<size_t>(c.bg_role)]};
-      EXPECT_EQ(session.bench.console.At(c.row, c.column).attr, expected)
+      EXPECT_EQ(session.console.At(c.row, c.column).attr, expected)
           << "row " << c.row << " column " << c.column;
     }
   }
@@ -110,7 +110,7 @@ TEST(LifetimeScreen, TablesInStoredOrderWithEmptySlots) {
   record.CurYear = 0;
   Session session(record);
   session.Press(kEsc);
-  session.Run();
+  session.RunToEnd();
   // Slot 3 is higher than slot 1 and still shown last; empty slots keep their key cell blank.
   EXPECT_EQ(session.FinalText(15, 11, 18), " 1989 │    1022.0 ");
   EXPECT_EQ(session.FinalText(17, 11, 18), "      │       0.0 ");
@@ -130,11 +130,11 @@ TEST(LifetimeScreen, AMonthAndDayOfNineAreShownAs09OnTheScreenAndThePage) {
   record.LongEvents[0].Day = 9;
   Session session(record);
   session.PrintReport().Press(kEsc);
-  session.Run();
+  session.RunToEnd();
   EXPECT_EQ(session.FinalText(8, 9, 10), "09-09-1988");
   EXPECT_EQ(session.FinalText(15, 44, 10), "09-09-1989");
   // Body lines 10 (the start date) and 30 (the first event) below the six-line top margin.
-  const auto& page = session.bench.printer.lines();
+  const auto& page = session.printer.lines();
   EXPECT_EQ(page.at(6 + 10 - 1).substr(49, 10), "09-09-1988");
   EXPECT_EQ(page.at(6 + 30 - 1).substr(26, 10), "09-09-1989");
 }
@@ -142,13 +142,13 @@ TEST(LifetimeScreen, AMonthAndDayOfNineAreShownAs09OnTheScreenAndThePage) {
 TEST(Chart, RatioOneAndAQuarterThenClear) {
   Session session(WithYears(1250, 1000));
   session.Press(kEnter).Press(kF2).Press(kUp).Press(kEnter).Press(kEsc);
-  session.Run();
-  EXPECT_EQ(session.TextAtKey(1, 23, 30, 42), Bar(20) + " █");
-  EXPECT_EQ(session.TextAtKey(1, 24, 46, 5), "125 %");
+  session.RunToEnd();
+  EXPECT_EQ(session.TextAt(1, 23, 30, 42), Bar(20) + " █");
+  EXPECT_EQ(session.TextAt(1, 24, 46, 5), "125 %");
   // Clear empties the bar, removes the marker, shows 0 % and repaints what the menu covered.
-  EXPECT_EQ(session.FinalScreen(), session.ScreenAtKey(0));
+  EXPECT_EQ(session.FinalRows(), session.RowsAt(0));
   const frame::ColorRoles roles = frame::FillColorRoles('1');
-  EXPECT_EQ(session.bench.console.At(23, 71).attr.bg, roles[14]);
+  EXPECT_EQ(session.console.At(23, 71).attr.bg, roles[14]);
 }
 
 TEST(Chart, MarkerAndSegmentsInColourAndMonochrome) {
@@ -160,14 +160,14 @@ TEST(Chart, MarkerAndSegmentsInColourAndMonochrome) {
     SCOPED_TRACE("colour set " + look.color_set);
     Session session(WithYears(1250, 1000), {.color_set = look.color_set});
     session.Press(kEnter).Press(kEsc);
-    session.Run();
+    session.RunToEnd();
     EXPECT_EQ(session.FinalText(23, 30, 42), Bar(20, look.segment) + " █");
     const frame::ColorRoles roles = frame::FillColorRoles(look.color_set[0]);
     const Attr chart = look.color_set == "3" ? Attr{7, 0} : Attr{roles[8], roles[18]};
-    EXPECT_EQ(session.bench.console.At(23, 30).attr, chart);
-    EXPECT_EQ(session.bench.console.At(23, 69).attr, chart);
-    EXPECT_EQ(session.bench.console.At(23, 71).attr, (Attr{roles[10], roles[14]}));
-    EXPECT_EQ(session.bench.console.At(24, 46).attr, (Attr{roles[9], roles[14]}));
+    EXPECT_EQ(session.console.At(23, 30).attr, chart);
+    EXPECT_EQ(session.console.At(23, 69).attr, chart);
+    EXPECT_EQ(session.console.At(23, 71).attr, (Attr{roles[10], roles[14]}));
+    EXPECT_EQ(session.console.At(24, 46).attr, (Attr{roles[9], roles[14]}));
   }
 }
 
@@ -191,20 +191,20 @@ TEST(Chart, TonesAndWaitsOnTheVirtualClock) {
     SCOPED_TRACE(::testing::Message() << "sound " << c.sound << ", " << c.current << " / 1000");
     Session session(WithYears(c.current, 1000), {.sound = c.sound});
     session.Press(kEnter).Press(kEsc);
-    session.Run();
-    ExpectEvents(session.bench.device.events(), ChartEvents(c.segments, c.sound == "1"));
-    EXPECT_NEAR(Duration(session.bench.device.events()), c.seconds, 1e-9);
+    session.RunToEnd();
+    ExpectEvents(session.device.events(), ChartEvents(c.segments, c.sound == "1"));
+    EXPECT_NEAR(Duration(session.device.events()), c.seconds, 1e-9);
   }
 }
 
 TEST(Chart, AKeyEndsTheOpeningPauseAndWaitsForTheLoop) {
   Session session(WithYears(1250, 1000));
   session.Press(kEnter);
-  session.bench.device.PressAt(0.25, kEsc);
-  session.Run();
+  session.device.PressAt(0.25, kEsc);
+  session.RunToEnd();
   std::vector<Event> expected = ChartEvents(20, false);
   expected.front().seconds = 0.25;
-  ExpectEvents(session.bench.device.events(), expected);
+  ExpectEvents(session.device.events(), expected);
   EXPECT_EQ(session.FinalText(24, 46, 5), "125 %");
 }
 
@@ -232,23 +232,23 @@ TEST(Chart, EnterAgainDrawsOnlyAfterClearPrintOrHelp) {
     Session session(WithYears(1250, 1000));
     for (const platform::Key key : script.keys) session.Press(key);
     session.Press(kEsc);
-    session.Run();
-    EXPECT_NEAR(Sum(session.bench.device.events()), script.charts * 4.9, 1e-9);
+    session.RunToEnd();
+    EXPECT_NEAR(Sum(session.device.events()), script.charts * 4.9, 1e-9);
   }
 }
 
 TEST(Chart, HelpKeepsTheBarAndEnterDrawsItAgainWithSound) {
   Session session(WithYears(1250, 1000), {.sound = "1"});
   session.Press(kEnter).Press(kF1).Press(kEsc).Press(kEnter).Press(kEsc);
-  session.Run();
+  session.RunToEnd();
   // Keys: 0 Enter, 1 F1, 2 Esc in the help box, 3 Enter, 4 Esc.
-  EXPECT_EQ(Rows(session.ScreenAtKey(3), 22, 24), Rows(session.ScreenAtKey(1), 22, 24));
-  EXPECT_EQ(Rows(session.ScreenAtKey(3), 1, 21), Rows(session.ScreenAtKey(0), 1, 21));
-  EXPECT_EQ(session.ScreenAtKey(3)[24], session.ScreenAtKey(0)[24]);
+  EXPECT_EQ(Rows(session.RowsAt(3), 22, 24), Rows(session.RowsAt(1), 22, 24));
+  EXPECT_EQ(Rows(session.RowsAt(3), 1, 21), Rows(session.RowsAt(0), 1, 21));
+  EXPECT_EQ(session.RowsAt(3)[24], session.RowsAt(0)[24]);
   std::vector<Event> twice = ChartEvents(20, true);
   const std::vector<Event> once = twice;
   twice.insert(twice.end(), once.begin(), once.end());
-  ExpectEvents(session.bench.device.events(), twice);
+  ExpectEvents(session.device.events(), twice);
   EXPECT_EQ(session.FinalText(23, 30, 42), Bar(20) + " █");
 }
 
@@ -258,13 +258,13 @@ TEST(Chart, ZeroPreviousYearShowsTheCaptionAndEnterDoesNothing) {
     record.UnitsCode = units;
     Session session(record, {.sound = "1"});
     session.Press(kEnter).Press(kEsc);
-    session.Run();
+    session.RunToEnd();
     EXPECT_EQ(session.FinalText(23, 30, 40),
               std::string(9, ' ') +
                   (units == 'k' ? "No Previous Year Kmtrs" : "No Previous Year Miles") +
                   std::string(9, ' '));
-    EXPECT_EQ(session.FinalScreen(), session.ScreenAtKey(0));
-    EXPECT_TRUE(session.bench.device.events().empty());
+    EXPECT_EQ(session.FinalRows(), session.RowsAt(0));
+    EXPECT_TRUE(session.device.events().empty());
   }
 }
 
@@ -293,12 +293,12 @@ TEST(Help, WholeTextScrollsThroughItsSections) {
   session.Press(kF1);
   for (const Window& w : windows) session.Press(kDown, w.downs);
   session.Press(kEsc).Press(kEsc);
-  session.Run();
+  session.RunToEnd();
   size_t key = 1;
   for (const Window& w : windows) {
     key += static_cast<size_t>(w.downs);
     SCOPED_TRACE(std::string(w.text));
-    EXPECT_EQ(session.TextAtKey(key, w.row, 1, 44), HelpLine(w.text));
+    EXPECT_EQ(session.TextAt(key, w.row, 1, 44), HelpLine(w.text));
   }
 }
 
@@ -306,7 +306,7 @@ TEST(Help, OptionSectionsAndTheMenuAfterwards) {
   Session session(WithYears(1250, 1000));
   session.Press(kEnter).Press(kF2).Press(kDown).Press(kF1).Press(kEsc);
   session.Press(kUp).Press(kF1).Press(kEsc).Press(kEsc).Press(kEsc);
-  session.Run();
+  session.RunToEnd();
   // Keys: 0 Enter, 1 F2, 2 Down, 3 F1, 4 Esc (help), 5 Up, 6 F1, 7 Esc (help), 8 Esc (menu),
   // 9 Esc.
   const std::string_view clear_text[] = {
@@ -318,17 +318,17 @@ TEST(Help, OptionSectionsAndTheMenuAfterwards) {
       "the screen.",
   };
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(session.TextAtKey(4, 3 + i, 1, 44), HelpLine(clear_text[i]));
+    EXPECT_EQ(session.TextAt(4, 3 + i, 1, 44), HelpLine(clear_text[i]));
   }
-  EXPECT_EQ(session.TextAtKey(4, 9, 1, 44), "╚" + screen::Repeat("═", 42) + "╝");
+  EXPECT_EQ(session.TextAt(4, 9, 1, 44), "╚" + screen::Repeat("═", 42) + "╝");
   // Back in the menu with the pointer unchanged, the bar as it was.
-  EXPECT_EQ(session.TextAtKey(5, 4, 62, 9), "► . Clear");
-  EXPECT_EQ(Rows(session.ScreenAtKey(5), 22, 24), Rows(session.ScreenAtKey(1), 22, 24));
-  EXPECT_EQ(session.TextAtKey(7, 3, 1, 44), HelpLine("Print option:"));
-  EXPECT_EQ(session.TextAtKey(7, 15, 1, 44),
+  EXPECT_EQ(session.TextAt(5, 4, 62, 9), "► . Clear");
+  EXPECT_EQ(Rows(session.RowsAt(5), 22, 24), Rows(session.RowsAt(1), 22, 24));
+  EXPECT_EQ(session.TextAt(7, 3, 1, 44), HelpLine("Print option:"));
+  EXPECT_EQ(session.TextAt(7, 15, 1, 44),
             "╚" + screen::Repeat("═", 15) + "[ ↑↓ Scroll ]" + screen::Repeat("═", 14) + "╝");
   // The menu's Esc repaints the top rows and leaves the chart.
-  EXPECT_EQ(session.FinalScreen(), session.ScreenAtKey(1));
+  EXPECT_EQ(session.FinalRows(), session.RowsAt(1));
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ std::string Columns(std::string_view row, int column, int count) {
 
 Harness::Harness(Runner program) : program_(std::move(program)) {}
 
+Harness::Harness(const frame::ProgramDescription& program)
+    : program_(
+          [program](platform::Machine& machine) { return frame::RunProgram(machine, program); }) {}
+
 Harness& Harness::Press(platform::Key key, int times) {
   for (int i = 0; i < times; ++i) {
     if (key_spacing_ > 0) {
@@ -42,6 +46,10 @@ Harness& Harness::Press(std::initializer_list<platform::Key> keys) {
 Harness& Harness::Type(std::string_view text) {
   for (const char c : text) Press(platform::Plain(static_cast<uint8_t>(c)));
   return *this;
+}
+
+Harness& Harness::PrintReport(std::string_view typed) {
+  return Press({kF2, kEnter}).Type(typed).Press(kEnter);
 }
 
 int Harness::Run() {

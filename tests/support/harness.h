@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/program.h"
 #include "platform/console.h"
 #include "platform/key.h"
 #include "platform/machine.h"
@@ -43,11 +44,16 @@ class Harness : public TestBench {
  public:
   using Runner = std::function<int(platform::Machine&)>;
   explicit Harness(Runner program);
+  // One of the programs that meru starts, run through the frame.
+  explicit Harness(const frame::ProgramDescription& program);
 
   Harness& Press(platform::Key key, int times = 1);
   Harness& Press(std::initializer_list<platform::Key> keys);
   // Characters, each as the PC delivers a typed key.
   Harness& Type(std::string_view text);
+  // Printing from a statistics screen: F2, Enter on Print in the options menu, the typed keys in
+  // the print-setup dialog's fields, then Enter.
+  Harness& PrintReport(std::string_view typed = "03071990");
   // From now on each key arrives seconds after the one before on the virtual clock, so that no
   // key ends a pause early unless a test says so.
   void SpaceKeys(double seconds) { key_spacing_ = seconds; }
