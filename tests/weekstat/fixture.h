@@ -1,4 +1,4 @@
-// A participant's week for the weekstat tests, and a bench that runs the program on it.
+// A participant's week for the weekstat tests, and the harness that runs the program on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/key.h"
-#include "tests/support/bench.h"
+#include "tests/support/harness.h"
 #include "weekstat/weekstat.h"
 
 namespace rwc::weekstat {
@@ -16,12 +16,8 @@ namespace keys = platform::keys;
 using platform::Extended;
 using platform::Plain;
 
-inline constexpr platform::Key kEnter = Plain(keys::kEnter);
-inline constexpr platform::Key kEsc = Plain(keys::kEsc);
-inline constexpr platform::Key kUp = Extended(keys::kUp);
-inline constexpr platform::Key kDown = Extended(keys::kDown);
-inline constexpr platform::Key kF1 = Extended(keys::kF1);
-inline constexpr platform::Key kF2 = Extended(keys::kF2);
+using testing::kDown, testing::kEnter, testing::kEsc, testing::kF1, testing::kF2, testing::kTab,
+    testing::kUp;
 
 // A runner in miles: goals 25.0 at 8.5 and 20.0 at 9.0; a week with a day of time but no
 // distance (Friday); the previous week ended 03-07-1990.
@@ -57,45 +53,16 @@ inline frame::ParticipantRecord WeekRunner() {
   return record;
 }
 
-// The bench with rwc.db2 holding the record (as record 2, after another participant), the
+// The harness with rwc.db2 holding the record (as record 2, after another participant), the
 // hand-off for weekstat and the display configuration.
-class WeekstatBench : public testing::TestBench {
+class WeekstatBench : public testing::Harness {
  public:
   explicit WeekstatBench(const frame::ParticipantRecord& record, const std::string& color_set = "1",
-                         const std::string& sound = "0") {
+                         const std::string& sound = "0")
+      : Harness(Program()) {
     WriteRecords({testing::SampleRunner(), record});
     WriteHandoff(2, "w");
     WriteConfig(color_set, sound);
-    device.KeepSnapshots(true);
-  }
-  void Keys(std::initializer_list<platform::Key> keys) {
-    for (const auto key : keys) device.Press(key);
-  }
-  // Runs to the end; the script must leave the screen with Esc.
-  void RunWeekstat() {
-    ASSERT_EQ(0, Run(Program()));
-    ASSERT_EQ(0u, device.PendingKeys());
-  }
-  // The screen as it was shown at the n-th wait for a key (from 0).
-  const std::vector<std::string>& Shown(size_t n) const { return device.snapshots().at(n); }
-  std::string ShownText(size_t n, int row, int column, int count) const {
-    return Columns(Shown(n).at(static_cast<size_t>(row - 1)), column, count);
-  }
-  // count characters from column of a UTF-8 row.
-  static std::string Columns(const std::string& row, int column, int count) {
-    size_t start = row.size();
-    size_t end = row.size();
-    int seen = 0;
-    for (size_t i = 0; i <= row.size(); ++i) {
-      if (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) continue;
-      if (seen == column - 1) start = i;
-      if (seen == column - 1 + count) {
-        end = i;
-        break;
-      }
-      ++seen;
-    }
-    return row.substr(start, end - start);
   }
 };
 

@@ -14,8 +14,6 @@
 namespace rwc::weekstat {
 namespace {
 
-constexpr platform::Key kTab = Plain(keys::kTab);
-
 std::string Page(const std::vector<std::string>& lines) {
   std::string page;
   for (const auto& line : lines) page += line + "\n";
@@ -26,31 +24,25 @@ std::string Page(const std::vector<std::string>& lines) {
 void ExpectFreshScreenWithNotice(const WeekstatBench& bench, size_t n, const std::string& notice) {
   for (size_t row = 0; row < 24; ++row) {
     SCOPED_TRACE(row + 1);
-    EXPECT_EQ(bench.Shown(0)[row], bench.Shown(n)[row]);
+    EXPECT_EQ(bench.RowsAt(0)[row], bench.RowsAt(n)[row]);
   }
   std::string bar = "    " + notice;
   bar.resize(80, ' ');
-  EXPECT_EQ(bar, bench.Shown(n)[24]);
+  EXPECT_EQ(bar, bench.RowsAt(n)[24]);
 }
 
 // F2, Print, and the dialog's keys up to the Enter that accepts it.
-void PrintReport(WeekstatBench& bench, const std::string& typed) {
-  bench.Keys({kF2, kEnter});
-  bench.device.Type(typed);
-  bench.Keys({kEnter});
-}
-
 TEST(WeeklyReport, ThePageOfTheWholeWeekWhateverTheScreenShows) {
   WeekstatBench bench(WeekRunner());
-  bench.Keys({kDown, kEnter});  // the screen shows Monday only
-  PrintReport(bench, "03071990");
-  bench.Keys({kEsc});
-  bench.RunWeekstat();
+  bench.Press({kDown, kEnter});  // the screen shows Monday only
+  bench.PrintReport("03071990");
+  bench.Press({kEsc});
+  bench.RunToEnd();
   EXPECT_GOLDEN(Page(bench.printer.lines()), "weekly_report_runner.txt");
   EXPECT_EQ(1, bench.printer.jobs());
   // The screen starts afresh: the pointer on All and no day shown, the key bar saying where the
   // report went.
-  ExpectFreshScreenWithNotice(bench, bench.device.snapshots().size() - 1,
+  ExpectFreshScreenWithNotice(bench, bench.ScreenCount() - 1,
                               "Report sent to printer test");
 }
 
@@ -69,11 +61,11 @@ TEST(WeeklyReport, TopMarginBodyAndFillMakeThePageLength) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     WeekstatBench bench(WeekRunner());
-    bench.Keys({kF2, kEnter});
-    bench.device.Type(c.typed);
+    bench.Press({kF2, kEnter});
+    bench.Type(c.typed);
     for (const auto key : c.more) bench.device.Press(key);
-    bench.Keys({kEnter, kEsc});
-    bench.RunWeekstat();
+    bench.Press({kEnter, kEsc});
+    bench.RunToEnd();
     const auto& lines = bench.printer.lines();
     ASSERT_EQ(c.top + 42 + c.fill, lines.size());
     for (size_t i = 0; i < c.top; ++i) EXPECT_EQ("", lines[i]);
@@ -127,9 +119,9 @@ TEST(WeeklyReport, CyclerInKilometresAndAnEmptyWeek) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WeekstatBench bench(c.record);
-    PrintReport(bench, "0307199018");
-    bench.Keys({kEsc});
-    bench.RunWeekstat();
+    bench.PrintReport("0307199018");
+    bench.Press({kEsc});
+    bench.RunToEnd();
     ASSERT_EQ(66u, bench.printer.lines().size());
     for (const auto& [k, text] : c.lines) {
       SCOPED_TRACE(k);
@@ -141,23 +133,23 @@ TEST(WeeklyReport, CyclerInKilometresAndAnEmptyWeek) {
 TEST(WeeklyReport, ACancelledDialogPrintsAndStoresNothingAndStartsTheScreenAfresh) {
   WeekstatBench bench(WeekRunner());
   const std::string before = bench.ReadText("rwc.db2");
-  bench.Keys({kDown, kEnter, kF2, kEnter});
-  bench.device.Type("0307");
-  bench.Keys({kEsc, kEsc});
-  bench.RunWeekstat();
+  bench.Press({kDown, kEnter, kF2, kEnter});
+  bench.Type("0307");
+  bench.Press({kEsc, kEsc});
+  bench.RunToEnd();
   EXPECT_TRUE(bench.printer.lines().empty());
   EXPECT_EQ(0, bench.printer.jobs());
   EXPECT_EQ(before, bench.ReadText("rwc.db2"));
-  EXPECT_EQ(bench.Shown(0), bench.Shown(bench.device.snapshots().size() - 1));
+  EXPECT_EQ(bench.RowsAt(0), bench.RowsAt(bench.ScreenCount() - 1));
 }
 
 TEST(WeeklyReport, TwoReportsStoreTheSecondDateAndNothingElse) {
   const auto original = WeekRunner();
   WeekstatBench bench(original);
-  PrintReport(bench, "03071990");
-  PrintReport(bench, "11301991");
-  bench.Keys({kEsc});
-  bench.RunWeekstat();
+  bench.PrintReport("03071990");
+  bench.PrintReport("11301991");
+  bench.Press({kEsc});
+  bench.RunToEnd();
   ASSERT_EQ(132u, bench.printer.lines().size());
   EXPECT_EQ("                               For Week Ended: 11-30-1991                     ",
             bench.printer.lines()[66 + 6 + 4]);
@@ -172,9 +164,9 @@ TEST(WeeklyReport, TwoReportsStoreTheSecondDateAndNothingElse) {
 TEST(WeeklyReport, APrinterThatFailsSkipsLinesButNotTheDate) {
   WeekstatBench bench(WeekRunner());
   bench.printer.FailFrom(10);
-  PrintReport(bench, "03071990");
-  bench.Keys({kEsc});
-  bench.RunWeekstat();
+  bench.PrintReport("03071990");
+  bench.Press({kEsc});
+  bench.RunToEnd();
   EXPECT_EQ(10u, bench.printer.lines().size());
   EXPECT_EQ(1, bench.printer.jobs());
   EXPECT_EQ(1990, bench.ReadRecord(2).WeekEndYear);
@@ -206,8 +198,8 @@ TEST(WeeklyReport, AnEventPostedWhilePrintingIsKeptBesideTheDate) {
   posted.Week[0].Distance += 5.0f;
   posted.LifetimeDistance += 5.0;
   MeanwhilePrinter printer([&] { bench.WriteRecords({testing::SampleRunner(), posted}); });
-  PrintReport(bench, "03071990");
-  bench.Keys({kDown, kEnter, kEsc});
+  bench.PrintReport("03071990");
+  bench.Press({kDown, kEnter, kEsc});
   ASSERT_EQ(0, RunWith(bench, printer));
   auto expected = posted;
   expected.WeekEndMonth = 3;
@@ -221,18 +213,15 @@ TEST(WeeklyReport, AnEventPostedWhilePrintingIsKeptBesideTheDate) {
 TEST(WeeklyReport, ADateThatCannotBeStoredIsSaidOnTheScreen) {
   WeekstatBench bench(WeekRunner());
   MeanwhilePrinter printer([&] { std::filesystem::resize_file(bench.File("rwc.db2"), 0); });
-  PrintReport(bench, "03071990");
-  bench.Keys({Plain('x'), kEsc});
+  bench.PrintReport("03071990");
+  bench.Press({Plain('x'), kEsc});
   ASSERT_EQ(0, RunWith(bench, printer));
   EXPECT_EQ(66u, printer.lines().size());
-  const size_t n = bench.device.snapshots().size();
-  const auto& message = bench.Shown(n - 2);
-  EXPECT_EQ("  The week ending date was not saved:    ",
-            WeekstatBench::Columns(message[13], 11, 41));
-  EXPECT_EQ("  rwc.db2 could not be written.          ",
-            WeekstatBench::Columns(message[14], 11, 41));
-  EXPECT_EQ("  Press any key to go on.                ",
-            WeekstatBench::Columns(message[16], 11, 41));
+  const size_t n = bench.ScreenCount();
+  const auto& message = bench.RowsAt(n - 2);
+  EXPECT_EQ("  The week ending date was not saved:    ", testing::Columns(message[13], 11, 41));
+  EXPECT_EQ("  rwc.db2 could not be written.          ", testing::Columns(message[14], 11, 41));
+  EXPECT_EQ("  Press any key to go on.                ", testing::Columns(message[16], 11, 41));
   EXPECT_EQ(1, bench.device.bells());
   ExpectFreshScreenWithNotice(bench, n - 1, "Report sent to printer test");
 }
@@ -246,14 +235,14 @@ TEST(WeeklyReport, TheKeyBarSaysWhereTheReportWentUntilTheNextKey) {
     std::string notice;
     const auto printer = destination.make(bench.dir(), notice);
     bench.UsePrinter(*printer);
-    PrintReport(bench, "03071990");
-    bench.Keys({kDown, kEsc});
-    bench.RunWeekstat();
-    const size_t n = bench.device.snapshots().size();
+    bench.PrintReport("03071990");
+    bench.Press({kDown, kEsc});
+    bench.RunToEnd();
+    const size_t n = bench.ScreenCount();
     ExpectFreshScreenWithNotice(bench, n - 2, notice);
     // The next key takes the notice away and acts on the screen: the pointer moves to Monday.
-    EXPECT_EQ(bench.Shown(0)[24], bench.Shown(n - 1)[24]);
-    EXPECT_NE(bench.Shown(0)[7], bench.Shown(n - 1)[7]);
+    EXPECT_EQ(bench.RowsAt(0)[24], bench.RowsAt(n - 1)[24]);
+    EXPECT_NE(bench.RowsAt(0)[7], bench.RowsAt(n - 1)[7]);
     EXPECT_EQ(1990, bench.ReadRecord(2).WeekEndYear);
   }
 }
@@ -269,9 +258,9 @@ TEST(WeeklyReport, TheFallbackFileHoldsTheReportInUtf8) {
       bench.File("rwc.prn").string(), testing::StandInCommand(bench.dir(), "lp", "exit 1"),
       testing::StandInCommand(bench.dir(), "lpstat", "exit 1"));
   bench.UsePrinter(printer);
-  PrintReport(bench, "03071990");
-  bench.Keys({kEsc});
-  bench.RunWeekstat();
+  bench.PrintReport("03071990");
+  bench.Press({kEsc});
+  bench.RunToEnd();
   const std::string page = bench.ReadText("rwc.prn");
   EXPECT_NE(std::string::npos, page.find("Runner: Müller, Joanna")) << page;
   EXPECT_EQ(std::string::npos, page.find('\x81'));

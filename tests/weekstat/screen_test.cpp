@@ -36,7 +36,7 @@ void KeysApart(WeekstatBench& bench, std::initializer_list<platform::Key> keys) 
 
 int PointerRow(const std::vector<std::string>& rows) {
   for (int row = 1; row <= 25; ++row) {
-    if (WeekstatBench::Columns(rows[static_cast<size_t>(row - 1)], 2, 1) == "►") return row;
+    if (testing::Columns(rows[static_cast<size_t>(row - 1)], 2, 1) == "►") return row;
   }
   return 0;
 }
@@ -58,16 +58,16 @@ TEST(WeeklyScreen, DrawnFromTheRecord) {
     record.ActivityCode = c.activity;
     record.UnitsCode = c.units;
     WeekstatBench bench(record);
-    bench.Keys({kEsc});
-    bench.RunWeekstat();
-    EXPECT_GOLDEN(testing::ScreenText(bench.Shown(0)), c.golden);
+    bench.Press({kEsc});
+    bench.RunToEnd();
+    EXPECT_GOLDEN(testing::ScreenText(bench.RowsAt(0)), c.golden);
   }
 }
 
 TEST(WeeklyScreen, ColoursByClassAndMonochromeBars) {
   WeekstatBench bench(WeekRunner(), "3");
-  bench.Keys({kEsc});
-  bench.RunWeekstat();
+  bench.Press({kEsc});
+  bench.RunToEnd();
   const auto roles = frame::FillColorRoles('3');
   const auto& console = bench.console;
   EXPECT_EQ(platform::Attr(7, 0), console.At(1, 2).attr);  // class "a" switches
@@ -102,12 +102,12 @@ TEST(WeeklyScreen, PointerWrapsOverAllAndSkipsRowNine) {
   const platform::Key steps[] = {kUp, kDown, kDown, Plain('H'), Plain('P'), kDown, kUp};
   const int rows[] = {16, 8, 10, 8, 10, 11, 10};
   for (const auto key : steps) bench.device.Press(key);
-  bench.Keys({kEsc});
-  bench.RunWeekstat();
-  EXPECT_EQ(8, PointerRow(bench.Shown(0)));
+  bench.Press({kEsc});
+  bench.RunToEnd();
+  EXPECT_EQ(8, PointerRow(bench.RowsAt(0)));
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(rows[i], PointerRow(bench.Shown(i + 1)));
+    EXPECT_EQ(rows[i], PointerRow(bench.RowsAt(i + 1)));
   }
   const auto roles = frame::FillColorRoles('1');
   EXPECT_EQ(platform::Attr(roles[8], roles[14]), bench.console.At(10, 4).attr);
@@ -119,9 +119,9 @@ TEST(WeeklyScreen, PointerWrapsOverAllAndSkipsRowNine) {
 TEST(WeeklyScreen, EnterTwiceOnMondayShowsAndCountsItOnce) {
   WeekstatBench bench(WeekRunner());
   KeysApart(bench, {kDown, kEnter, kEnter, kEsc});
-  bench.RunWeekstat();
-  EXPECT_EQ(bench.Shown(2), bench.Shown(3));
-  const auto& shown = bench.Shown(3);
+  bench.RunToEnd();
+  EXPECT_EQ(bench.RowsAt(2), bench.RowsAt(3));
+  const auto& shown = bench.RowsAt(3);
   EXPECT_EQ(" ►│Monday   │   3.0 │   0  25  30  │   8.5  │M│   4.0 │   0  36   0  │   9.0  │ ",
             shown[9]);
   EXPECT_EQ("  │  Actual │   3.0 │   0  25  30  │   8.5  │││   4.0 │   0  36   0  │   9.0  │ ",
@@ -143,8 +143,8 @@ TEST(WeeklyScreen, EnterTwiceOnMondayShowsAndCountsItOnce) {
 TEST(WeeklyScreen, MondayThenAllRefreshesTheBarsAfterMondayAndAfterSunday) {
   WeekstatBench bench(WeekRunner());
   KeysApart(bench, {kDown, kEnter, kUp, kEnter, kEnter, kEsc});
-  bench.RunWeekstat();
-  const auto& shown = bench.Shown(4);
+  bench.RunToEnd();
+  const auto& shown = bench.RowsAt(4);
   const std::vector<std::string> days = {
       "  │Monday   │   3.0 │   0  25  30  │   8.5  │M│   4.0 │   0  36   0  │   9.0  │ ",
       "  │Tuesday  │   5.0 │   0  40   0  │   8.0  │T│   0.0 │   0   0   0  │   0.0  │ ",
@@ -165,7 +165,7 @@ TEST(WeeklyScreen, MondayThenAllRefreshesTheBarsAfterMondayAndAfterSunday) {
   EXPECT_EQ("                            121 %            │                 115 %            ",
             shown[23]);
   // The second Enter on All changes nothing.
-  EXPECT_EQ(bench.Shown(4), bench.Shown(5));
+  EXPECT_EQ(bench.RowsAt(4), bench.RowsAt(5));
   EXPECT_EQ((std::vector<double>{200, 400}), OpeningPauses(bench.device));
   const double monday = (1 + 0.3 + 1.8 + 0.1) + (1.8 + 0.4 + 1.8 + 0.1);
   const double week = (1 + 2.0 + 1.8 + 0.1) + (1.8 + 2.0 + 1.8 + 0.1);
@@ -175,13 +175,13 @@ TEST(WeeklyScreen, MondayThenAllRefreshesTheBarsAfterMondayAndAfterSunday) {
 TEST(WeeklyScreen, ClearThenWednesdayShowsOnlyWednesday) {
   WeekstatBench bench(WeekRunner());
   KeysApart(bench, {kEnter, kF2, kUp, kEnter, kDown, kDown, kDown, kEnter, kEsc});
-  bench.RunWeekstat();
-  const auto& cleared = bench.Shown(4);
-  EXPECT_EQ(bench.Shown(0), cleared);  // the pointer stays on All
-  const auto& shown = bench.Shown(8);
+  bench.RunToEnd();
+  const auto& cleared = bench.RowsAt(4);
+  EXPECT_EQ(bench.RowsAt(0), cleared);  // the pointer stays on All
+  const auto& shown = bench.RowsAt(8);
   for (int row = 10; row <= 16; ++row) {
     if (row == 12) continue;
-    EXPECT_EQ(bench.Shown(0)[static_cast<size_t>(row - 1)].substr(3),
+    EXPECT_EQ(bench.RowsAt(0)[static_cast<size_t>(row - 1)].substr(3),
               shown[static_cast<size_t>(row - 1)].substr(3));
   }
   EXPECT_EQ(" ►│Wednesday│   2.0 │   0  18   0  │   9.0  │W│   6.0 │   0  55   0  │   9.2  │ ",
@@ -197,30 +197,29 @@ TEST(WeeklyScreen, ClearThenWednesdayShowsOnlyWednesday) {
 
 TEST(WeeklyScreen, HelpAndEscRepaintWhatTheBoxCovered) {
   WeekstatBench bench(WeekRunner());
-  bench.Keys({kDown, kEnter, kDown, kEnter, kDown, kDown, kF1, kDown, kEsc, kEsc});
-  bench.RunWeekstat();
-  const auto& before = bench.Shown(6);
+  bench.Press({kDown, kEnter, kDown, kEnter, kDown, kDown, kF1, kDown, kEsc, kEsc});
+  bench.RunToEnd();
+  const auto& before = bench.RowsAt(6);
   EXPECT_EQ(13, PointerRow(before));
-  const auto& help = bench.Shown(7);
-  EXPECT_EQ("║ This screen has two sides. The left side ║", WeekstatBench::Columns(help[2], 1, 44));
-  EXPECT_EQ(before, bench.Shown(9));
+  const auto& help = bench.RowsAt(7);
+  EXPECT_EQ("║ This screen has two sides. The left side ║", testing::Columns(help[2], 1, 44));
+  EXPECT_EQ(before, bench.RowsAt(9));
 }
 
 TEST(WeeklyScreen, OptionHelpInsideTheMenuThenBackToTheScreen) {
   WeekstatBench bench(WeekRunner());
-  bench.Keys({kDown, kEnter, kF2, kDown, kF1, kEsc, kEsc, kEsc});
-  bench.RunWeekstat();
-  const auto& screen = bench.Shown(2);
-  const auto& help = bench.Shown(5);
-  EXPECT_EQ("║ Clear option:                            ║", WeekstatBench::Columns(help[2], 1, 44));
-  EXPECT_EQ("╚══════════════════════════════════════════╝",
-            WeekstatBench::Columns(help[13], 1, 44));
-  const auto& menu_again = bench.Shown(6);
-  EXPECT_EQ("► . Clear", WeekstatBench::Columns(menu_again[3], 62, 9));
+  bench.Press({kDown, kEnter, kF2, kDown, kF1, kEsc, kEsc, kEsc});
+  bench.RunToEnd();
+  const auto& screen = bench.RowsAt(2);
+  const auto& help = bench.RowsAt(5);
+  EXPECT_EQ("║ Clear option:                            ║", testing::Columns(help[2], 1, 44));
+  EXPECT_EQ("╚══════════════════════════════════════════╝", testing::Columns(help[13], 1, 44));
+  const auto& menu_again = bench.RowsAt(6);
+  EXPECT_EQ("► . Clear", testing::Columns(menu_again[3], 62, 9));
   for (int row = 7; row <= 16; ++row) {
     EXPECT_EQ(screen[static_cast<size_t>(row - 1)], menu_again[static_cast<size_t>(row - 1)]);
   }
-  EXPECT_EQ(screen, bench.Shown(7));
+  EXPECT_EQ(screen, bench.RowsAt(7));
 }
 
 TEST(WeeklyScreen, NoGoalMeansNoVarianceCellAndNoBar) {
@@ -244,17 +243,17 @@ TEST(WeeklyScreen, NoGoalMeansNoVarianceCellAndNoBar) {
     record.WeekGoalRate = c.goal_rate;
     WeekstatBench bench(record);
     KeysApart(bench, {kDown, kEnter, kEsc});
-    bench.RunWeekstat();
-    EXPECT_EQ(c.variance_row, bench.Shown(2)[19]);
-    EXPECT_EQ(c.track_row, bench.Shown(2)[22]);
+    bench.RunToEnd();
+    EXPECT_EQ(c.variance_row, bench.RowsAt(2)[19]);
+    EXPECT_EQ(c.track_row, bench.RowsAt(2)[22]);
   }
 }
 
 TEST(WeeklyScreen, AKeyDuringTheOpeningPauseEndsItAndIsHandledAfterTheBars) {
   WeekstatBench bench(WeekRunner());
-  bench.Keys({kDown, kEnter});
+  bench.Press({kDown, kEnter});
   bench.device.PressAt(0.25, kEsc);
-  bench.RunWeekstat();
+  bench.RunToEnd();
   ASSERT_FALSE(bench.device.events().empty());
   const auto& pause = bench.device.events().front();
   EXPECT_EQ(Event::kWait, pause.kind);
@@ -275,14 +274,14 @@ TEST(WeeklyScreen, DamagedFiguresNeitherCrashNorSpillPastTheEdge) {
   record.PrevWeekGoalDistance = -1e30f;
   record.PrevWeekEndYear = -32768;
   WeekstatBench bench(record);
-  bench.Keys({kEnter, kF1, kEsc, kF2, kUp, kEnter, kEnter, kF2, kEnter});
-  bench.device.Type("12311999");
-  bench.Keys({kEnter, kEsc});
-  bench.RunWeekstat();
-  const auto& shown = bench.Shown(1);
-  for (const auto& row : shown) EXPECT_EQ(row, WeekstatBench::Columns(row, 1, 80));
-  EXPECT_EQ("  NaN ", WeekstatBench::Columns(shown[9], 15, 6));
-  EXPECT_EQ("%1", WeekstatBench::Columns(shown[9], 23, 2));
+  bench.Press({kEnter, kF1, kEsc, kF2, kUp, kEnter, kEnter, kF2, kEnter});
+  bench.Type("12311999");
+  bench.Press({kEnter, kEsc});
+  bench.RunToEnd();
+  const auto& shown = bench.RowsAt(1);
+  for (const auto& row : shown) EXPECT_EQ(row, testing::Columns(row, 1, 80));
+  EXPECT_EQ("  NaN ", testing::Columns(shown[9], 15, 6));
+  EXPECT_EQ("%1", testing::Columns(shown[9], 23, 2));
   EXPECT_EQ(66u, bench.printer.lines().size());
   const auto stored = bench.ReadRecord(2);
   EXPECT_EQ(12, stored.WeekEndMonth);
