@@ -24,8 +24,8 @@ bool Contains(const std::string& row, const std::string& text) {
 // Two participants; the second is chosen in the Participants Menu.
 void ChooseSecond(MeruBench& bench, const ParticipantRecord& second) {
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), second});
-  bench.Key(keys::kDown);
-  bench.Enter();
+  bench.Press(kDown);
+  bench.Press(kEnter);
 }
 
 TEST(StartProgram, HandOffLineForEachProgram) {
@@ -45,7 +45,7 @@ TEST(StartProgram, HandOffLineForEachProgram) {
     MeruBench bench;
     ChooseSecond(bench, Named('c', 'k', "Okafor", "Chidi"));
     for (const auto& key : c.keys) bench.device.Press(key);
-    EXPECT_EQ(bench.RunMeru(), 0);
+    EXPECT_EQ(bench.Run(), 0);
     EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{c.program});
     EXPECT_EQ(bench.ReadText("rwc.ovl"), c.line) << c.program;
   }
@@ -55,12 +55,12 @@ TEST(StartProgram, AProgramThatCannotStartIsNamedAndNotReopenedLater) {
   MeruBench bench;
   ChooseSecond(bench, Named('c', 'k', "Okafor", "Chidi"));
   bench.launcher.Fail(true);
-  bench.Plain('1');
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Type("1");
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{"evlog"});
-  EXPECT_TRUE(Contains(bench.Shown(23, 1),
+  EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
                        "evlog could not be started: it is neither beside meru nor on the PATH."));
   EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"\",\"e\",\"n\",2,\"1\",1\r\n");
 }
@@ -74,28 +74,28 @@ TEST(Return, ReopensTheFunctionsMenuAndAnnouncesAPostingOnce) {
     MeruBench bench;
     bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
     bench.WriteText("rwc.ovl", "\"F\",\"e\",\"" + c.flag + "\",2,\"1\",4\r\n");
-    bench.Key(keys::kUp);  // any key: the message has been seen
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
-    const auto& first = bench.screens().at(0);
+    bench.Press(kUp);  // any key: the message has been seen
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
+    const auto& first = bench.RowsAt(0);
     EXPECT_TRUE(Contains(first.at(0), "F U N C T I O N S   M E N U"));
     EXPECT_EQ(first.at(2).substr(4, 13), "Okafor, Chidi");
     // The pointer is back on the entry it was on (item 6 of rwc.ovl): Weekly Goal.
     EXPECT_TRUE(Contains(first.at(9), "► 4. Weekly Goal"));
     EXPECT_EQ(Contains(first.at(22), "Event posted for Okafor, Chidi."), c.announced) << c.flag;
-    EXPECT_FALSE(Contains(bench.screens().at(1).at(22), "Event posted")) << c.flag;
+    EXPECT_FALSE(Contains(bench.RowsAt(1).at(22), "Event posted")) << c.flag;
     // Esc goes to the Participants Menu with the participant pointed at.
-    EXPECT_EQ(bench.Shown(6).substr(0, 12), RowOf({{3, "►"}, {4, "   2"}}).substr(0, 12));
+    EXPECT_EQ(bench.FinalRow(6).substr(0, 12), RowOf({{3, "►"}, {4, "   2"}}).substr(0, 12));
     EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"\",\"e\",\"n\",2,\"1\",4\r\n") << c.flag;
 
     // Started again from the shell, meru opens the Participants Menu.
     MeruBench again;
     again.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
     again.WriteText("rwc.ovl", bench.ReadText("rwc.ovl"));
-    again.Esc();
-    again.RunMeru();
-    EXPECT_TRUE(Contains(again.Shown(1), "P A R T I C I P A N T S   M E N U"));
+    again.Press(kEsc);
+    again.Run();
+    EXPECT_TRUE(Contains(again.FinalRow(1), "P A R T I C I P A N T S   M E N U"));
   }
 }
 
@@ -104,9 +104,9 @@ TEST(Return, AHandOffFileNotMarkedByMeruOpensTheParticipantsMenu) {
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
   const std::string foreign = "\"M\",\"w\",\"y\",1,\"P\",0\r\n";
   bench.WriteText("rwc.ovl", foreign);
-  bench.Esc();
-  bench.RunMeru();
-  EXPECT_TRUE(Contains(bench.Shown(1), "P A R T I C I P A N T S   M E N U"));
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.FinalRow(1), "P A R T I C I P A N T S   M E N U"));
   EXPECT_EQ(bench.ReadText("rwc.ovl"), foreign);
 }
 
@@ -132,20 +132,20 @@ TEST(WeeklyGoal, StoredAsTheProgramsReadIt) {
     MeruBench bench;
     ParticipantRecord r = Named(c.activity, 'm', "Okafor", "Chidi");
     ChooseSecond(bench, r);
-    bench.Plain('4');
+    bench.Type("4");
     bench.ClearField();
-    bench.device.Type(c.distance);
-    bench.Enter();
+    bench.Type(c.distance);
+    bench.Press(kEnter);
     bench.ClearField();
-    bench.device.Type(c.rate);
-    bench.Enter();
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
+    bench.Type(c.rate);
+    bench.Press(kEnter);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
     r.WeekGoalDistance = c.stored_distance;
     r.WeekGoalRate = c.stored_rate;
     EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes()) << c.distance << " " << c.rate;
-    EXPECT_TRUE(Contains(bench.Shown(23, 1), "Weekly goal saved."));
+    EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23), "Weekly goal saved."));
   }
 }
 
@@ -155,21 +155,21 @@ TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
   r.WeekGoalDistance = 25.0f;
   r.WeekGoalRate = 8.123457f;
   ChooseSecond(bench, r);
-  bench.Plain('4');
-  bench.Key(keys::kEnd);
-  bench.device.Type("0");  // 250
-  bench.Enter();
-  bench.Enter();
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  EXPECT_EQ(bench.screens().at(3).at(5),
-            RowOf({{5, "Distance per week"}, {30, "25"}, {42, "miles"}}));
-  EXPECT_EQ(bench.screens().at(3).at(7),
+  bench.Type("4");
+  bench.Press(kEnd);
+  bench.Type("0");  // 250
+  bench.Press(kEnter);
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_EQ(bench.RowsAt(3).at(5), RowOf({{5, "Distance per week"}, {30, "25"}, {42, "miles"}}));
+  EXPECT_EQ(bench.RowsAt(3).at(7),
             RowOf({{5, "Pace"}, {30, "8.123457"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
   r.WeekGoalDistance = 250.0f;
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
-  EXPECT_TRUE(Contains(bench.Shown(16, 1), "250 miles at 8.123457 minutes per mile"));
+  EXPECT_TRUE(
+      Contains(bench.RowAt(bench.ScreenCount() - 2, 16), "250 miles at 8.123457 minutes per mile"));
 }
 
 TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
@@ -178,14 +178,14 @@ TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
   r.WeekGoalDistance = 25.0f;
   r.WeekGoalRate = 8.5f;
   ChooseSecond(bench, r);
-  bench.Plain('4');
-  bench.device.Type("30");  // 25 shown: 30, not 2530
-  bench.Enter();
-  bench.device.Type("9:15");  // 8:30 shown
-  bench.Enter();
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Type("4");
+  bench.Type("30");  // 25 shown: 30, not 2530
+  bench.Press(kEnter);
+  bench.Type("9:15");  // 8:30 shown
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
   r.WeekGoalDistance = 30.0f;
   r.WeekGoalRate = 9.25f;
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
@@ -196,22 +196,22 @@ TEST(WeeklyGoal, AWrongPaceIsRefusedUntilCorrected) {
   MeruBench bench;
   ParticipantRecord r = Named('r', 'k', "Okafor", "Chidi");
   ChooseSecond(bench, r);
-  bench.Plain('4');
-  bench.Enter();
+  bench.Type("4");
+  bench.Press(kEnter);
   bench.ClearField();
-  bench.device.Type("5:75");
-  bench.Enter();
-  bench.Plain(keys::kBackspace);
-  bench.Plain(keys::kBackspace);
-  bench.device.Type("15");
-  bench.Enter();
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Type("5:75");
+  bench.Press(kEnter);
+  bench.Press(kBackspace);
+  bench.Press(kBackspace);
+  bench.Type("15");
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.ReadRecord(2).WeekGoalRate, 5.25f);
   bool named = false;
-  for (const auto& screen : bench.screens()) {
-    named = named || Contains(screen.at(22), "Type the pace as minutes:seconds (8:30)");
+  for (size_t n = 0; n < bench.ScreenCount(); ++n) {
+    named = named || Contains(bench.RowAt(n, 23), "Type the pace as minutes:seconds (8:30)");
   }
   EXPECT_TRUE(named);
   EXPECT_EQ(bench.device.bells(), 1);
@@ -238,18 +238,18 @@ TEST(WeeklyGoal, AFigureWeekstatCannotShowIsRefusedInWords) {
     MeruBench bench;
     ChooseSecond(bench, Named(c.activity, c.unit, "Okafor", "Chidi"));
     const std::string before = bench.ReadText("rwc.db2");
-    bench.Plain('4');
+    bench.Type("4");
     bench.ClearField();
-    bench.device.Type(c.distance);
-    bench.Enter();
+    bench.Type(c.distance);
+    bench.Press(kEnter);
     bench.ClearField();
-    bench.device.Type(c.rate);
-    bench.Enter();  // refused: the form stays
-    bench.Esc();
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
-    EXPECT_EQ(bench.Shown(23, 2),
+    bench.Type(c.rate);
+    bench.Press(kEnter);  // refused: the form stays
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
+    EXPECT_EQ(bench.RowAt(bench.ScreenCount() - 3, 23),
               RowOf({{(80 - static_cast<int>(c.message.size())) / 2 + 1, c.message}}))
         << c.message;
     EXPECT_EQ(bench.ReadText("rwc.db2"), before) << c.message;
@@ -263,13 +263,13 @@ TEST(WeeklyGoal, APaceWithFewSecondsShowsItsLeadingZero) {
   r.WeekGoalDistance = 25.0f;
   r.WeekGoalRate = static_cast<float>(7 + 9 / 60.0);
   ChooseSecond(bench, r);
-  bench.Plain('4');
-  bench.Esc();
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  EXPECT_TRUE(Contains(bench.screens().at(2).at(15), "25 miles at 7:09 minutes per mile"));
-  EXPECT_EQ(bench.screens().at(3).at(7),
+  bench.Type("4");
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.RowsAt(2).at(15), "25 miles at 7:09 minutes per mile"));
+  EXPECT_EQ(bench.RowsAt(3).at(7),
             RowOf({{5, "Pace"}, {30, "7:09"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
 }
 
@@ -304,12 +304,12 @@ TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYearsHighestFirst) {
   ParticipantRecord r = YearEnding();
   for (size_t i = 0; i < r.MainArea2.size(); ++i) r.MainArea2[i] = static_cast<uint8_t>(i);
   ChooseSecond(bench, r);
-  bench.Plain('5');
-  bench.Plain('y');  // a year not later than the calendar's: no second question
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  const auto& question = bench.screens().at(3);
+  bench.Type("5");
+  bench.Type("y");  // a year not later than the calendar's: no second question
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  const auto& question = bench.RowsAt(3);
   EXPECT_TRUE(Contains(question.at(8), "Begin the year 2020 for Okafor, Chidi?"));
   EXPECT_TRUE(Contains(question.at(10), "2019 becomes the previous year with 750.5 miles."));
   EXPECT_EQ(question.at(11),
@@ -321,7 +321,8 @@ TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYearsHighestFirst) {
   ParticipantRecord expected = Begun(r);
   expected.TopYears = {{{2010, 900}, {2019, 750.5}, {2011, 700}}};
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
-  EXPECT_TRUE(Contains(bench.Shown(23, 1), "The year 2020 has begun for Okafor, Chidi."));
+  EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
+                       "The year 2020 has begun for Okafor, Chidi."));
 }
 
 TEST(NewYear, TheQuestionSaysWhatTheEndedYearDoesAmongTheHighest) {
@@ -339,12 +340,12 @@ TEST(NewYear, TheQuestionSaysWhatTheEndedYearDoesAmongTheHighest) {
     ParticipantRecord r = YearEnding();
     r.TopYears = c.tops;
     ChooseSecond(bench, r);
-    bench.Plain('5');
-    bench.Esc();
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
-    EXPECT_TRUE(Contains(bench.screens().at(3).at(11), c.line)) << c.line;
+    bench.Type("5");
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
+    EXPECT_TRUE(Contains(bench.RowsAt(3).at(11), c.line)) << c.line;
   }
 }
 
@@ -355,12 +356,12 @@ TEST(NewYear, TheBoxHoldsItsLongestLines) {
   r.CurYearDistance = 123456789.5;
   r.TopYears = {{{2010, 987654321.5}, {2011, 876543210.5}, {2012, 100000000.5}}};
   ChooseSecond(bench, r);
-  bench.Plain('5');
-  bench.Esc();
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  const auto& question = bench.screens().at(3);
+  bench.Type("5");
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  const auto& question = bench.RowsAt(3);
   EXPECT_TRUE(Contains(question.at(10), "2019 becomes the previous year with 123,456,789.5"));
   int bottom = 0;
   for (int row = 9; row <= 23 && bottom == 0; ++row) {
@@ -385,14 +386,14 @@ TEST(NewYear, AYearLaterThanTheCalendarIsAskedASecondTime) {
     r.CurYear = calendar;
     ChooseSecond(bench, r);
     const std::string before = bench.ReadText("rwc.db2");
-    bench.Plain('5');
-    bench.Plain('y');
-    bench.Plain(second);
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
+    bench.Type("5");
+    bench.Type("y");
+    bench.Press(platform::Plain(second));
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
     const std::string next = std::to_string(calendar + 1);
-    const auto& again = bench.screens().at(4);
+    const auto& again = bench.RowsAt(4);
     EXPECT_EQ(again.at(8),
               RowOf({{5, "║"},
                      {7, "The year " + next + " is later than this computer's calendar year, " +
@@ -421,11 +422,11 @@ TEST(NewYear, TheQuestionShowsWhatAnotherProgramPostedMeanwhile) {
         bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), posted});
       },
       platform::Plain('5'));
-  bench.Plain('y');
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  const auto& question = bench.screens().at(3);
+  bench.Type("y");
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  const auto& question = bench.RowsAt(3);
   EXPECT_TRUE(Contains(question.at(10), "2019 becomes the previous year with 950.0 miles."));
   EXPECT_TRUE(Contains(question.at(11), "It becomes the highest year;"));
   ParticipantRecord expected = Begun(posted);
@@ -438,17 +439,18 @@ TEST(NewYear, AYearBegunElsewhereWhileAskingIsNotBegunAgain) {
   ParticipantRecord r = YearEnding();
   ChooseSecond(bench, r);
   const ParticipantRecord elsewhere = Begun(r);
-  bench.Plain('5');
+  bench.Type("5");
   bench.device.PressAfter(
       [&] {
         bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), elsewhere});
       },
       platform::Plain('y'));
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), elsewhere.Bytes());
-  EXPECT_TRUE(Contains(bench.Shown(23, 1), "The year was not changed: the current year of"));
+  EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
+                       "The year was not changed: the current year of"));
 }
 
 TEST(NewYear, DeclinedLeavesTheFileAsItWas) {
@@ -456,12 +458,12 @@ TEST(NewYear, DeclinedLeavesTheFileAsItWas) {
     MeruBench bench;
     ChooseSecond(bench, Named('r', 'm', "Okafor", "Chidi"));
     const std::string before = bench.ReadText("rwc.db2");
-    bench.Plain('5');
-    bench.Plain('x');  // neither yes nor no: the bell
-    bench.Plain(answer);
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
+    bench.Type("5");
+    bench.Type("x");  // neither yes nor no: the bell
+    bench.Press(platform::Plain(answer));
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
     EXPECT_EQ(bench.ReadText("rwc.db2"), before);
     EXPECT_EQ(bench.device.bells(), 1);
   }
@@ -492,14 +494,15 @@ TEST(Display, RwcCnfKeepsItsFirstThreeItems) {
     MeruBench bench;
     ChooseSecond(bench, Named('r', 'm', "Okafor", "Chidi"));
     if (c.file) bench.WriteText("rwc.cnf", *c.file);
-    bench.Plain('6');
+    bench.Type("6");
     for (const auto& key : c.keys) bench.device.Press(key);
-    bench.Enter();
-    bench.Esc();
-    bench.Esc();
-    bench.RunMeru();
+    bench.Press(kEnter);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
     EXPECT_EQ(bench.ReadText("rwc.cnf"), c.written) << c.written;
-    EXPECT_TRUE(Contains(bench.Shown(23, 1), "Display settings saved in rwc.cnf."));
+    EXPECT_TRUE(
+        Contains(bench.RowAt(bench.ScreenCount() - 2, 23), "Display settings saved in rwc.cnf."));
   }
 }
 
@@ -512,17 +515,17 @@ TEST(Display, MeruTakesItsOwnColoursFromRwcCnfAtOnce) {
     MeruBench bench;
     bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
     bench.WriteConfig("2", "1");
-    bench.Enter();
-    bench.Plain('6');
+    bench.Press(kEnter);
+    bench.Type("6");
     if (c.change) {
-      bench.Plain('1');
-      bench.Enter();
-      bench.Enter();
+      bench.Type("1");
+      bench.Press(kEnter);
+      bench.Press(kEnter);
     } else {
-      bench.Esc();
+      bench.Press(kEsc);
     }
-    bench.Plain('1');  // evlog starts: meru ends with the Functions Menu on the screen
-    bench.RunMeru();
+    bench.Type("1");  // evlog starts: meru ends with the Functions Menu on the screen
+    bench.Run();
     EXPECT_EQ(bench.console.At(2, 1).attr.bg, c.background);
     EXPECT_EQ(bench.ReadText("rwc.cnf"),
               c.change ? "\"a\",\"b\",\"c\",\"1\",\"1\"\r\n" : "\"a\",\"b\",\"c\",\"2\",\"1\"\r\n");
@@ -577,12 +580,12 @@ TEST(Help, F1OnEveryMenuShowsItsHelpAndEscReturns) {
     MeruBench bench;
     if (!c.new_file) bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
     for (const auto& key : c.to_reach) bench.device.Press(key);
-    bench.Key(keys::kF1);
-    bench.Esc();  // closes the help
-    for (int i = 0; i < c.escapes_to_leave; ++i) bench.Esc();
-    bench.RunMeru();
-    const auto& help = bench.screens().at(c.to_reach.size() + 1);
-    const auto& after = bench.screens().at(c.to_reach.size() + 2);
+    bench.Press(kF1);
+    bench.Press(kEsc);  // closes the help
+    for (int i = 0; i < c.escapes_to_leave; ++i) bench.Press(kEsc);
+    bench.Run();
+    const auto& help = bench.RowsAt(c.to_reach.size() + 1);
+    const auto& after = bench.RowsAt(c.to_reach.size() + 2);
     EXPECT_EQ(help.at(0).substr(0, 13), " F1-Help     ") << c.title;
     std::string line = c.first_line;
     line.resize(40, ' ');
@@ -600,20 +603,20 @@ TEST(Help, F1OnEveryMenuShowsItsHelpAndEscReturns) {
 TEST(Help, SemicolonOpensHelpInMenusButIsTypedInFields) {
   MeruBench bench;
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
-  bench.Plain(';');
-  bench.Esc();
-  bench.Enter();
-  bench.Plain(';');
-  bench.Esc();
-  bench.Esc();
-  bench.Plain('e');
-  bench.Plain(';');
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  EXPECT_TRUE(Contains(bench.screens().at(1).at(2), "The Participants Menu lists everyone in"));
-  EXPECT_TRUE(Contains(bench.screens().at(4).at(2), "The Functions Menu works on the chosen"));
-  EXPECT_EQ(bench.screens().at(8).at(4),
+  bench.Type(";");
+  bench.Press(kEsc);
+  bench.Press(kEnter);
+  bench.Type(";");
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Type("e");
+  bench.Type(";");
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.RowsAt(1).at(2), "The Participants Menu lists everyone in"));
+  EXPECT_TRUE(Contains(bench.RowsAt(4).at(2), "The Functions Menu works on the chosen"));
+  EXPECT_EQ(bench.RowsAt(8).at(4),
             RowOf({{5, "Last name"}, {28, "Smith;"}, {50, "up to 20 characters"}}));
   EXPECT_EQ(bench.ReadRecord(1).Bytes(), Named('r', 'm', "Smith", "Joanna").Bytes());
 }

@@ -1,8 +1,7 @@
-// meru on the in-process test PC: the bench's data directory as the current directory, keys
-// pressed by name, and the screens meru showed while it waited for keys.
+// meru on the in-process test PC through the shared harness, with the participant form's
+// helpers.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,30 +9,20 @@
 #include "meru/meru.h"
 #include "platform/drives.h"
 #include "platform/key.h"
-#include "tests/support/bench.h"
+#include "tests/support/harness.h"
 
 namespace rwc::testing {
 
-class MeruBench : public TestBench {
+class MeruBench : public Harness {
  public:
-  MeruBench() { device.KeepSnapshots(true); }
-
-  int RunMeru() {
-    const platform::Drives drives =
-        drives_ ? *drives_ : platform::Drives(std::nullopt, std::nullopt, dir());
-    platform::Machine machine{console, device, printer, drives, launcher};
-    return meru::RunMeru(machine);
+  MeruBench() : Harness([](platform::Machine& machine) { return meru::RunMeru(machine); }) {
+    HandsOverTo("");
   }
-  void SetDrives(platform::Drives drives) { drives_ = std::move(drives); }
 
-  void Enter() { device.Press(platform::Plain(platform::keys::kEnter)); }
-  void Esc() { device.Press(platform::Plain(platform::keys::kEsc)); }
-  void Key(uint8_t scan) { device.Press(platform::Extended(scan)); }
-  void Plain(uint8_t code) { device.Press(platform::Plain(code)); }
   // Empties the field the cursor is in, whatever it held.
   void ClearField() {
-    Key(platform::keys::kHome);
-    for (int i = 0; i < 20; ++i) Key(platform::keys::kDel);
+    Press(kHome);
+    Press(kDel, 20);
   }
   // Fills the participant form from its first field and saves it with Enter in the last one.
   void FillForm(const std::string& last, const std::string& first, char activity, char unit,
@@ -41,33 +30,24 @@ class MeruBench : public TestBench {
                 const std::string& current_year) {
     for (const std::string& text : {last, first}) {
       ClearField();
-      device.Type(text);
-      Enter();
+      Type(text);
+      Press(kEnter);
     }
-    Plain(static_cast<uint8_t>(activity));
-    Enter();
-    Plain(static_cast<uint8_t>(unit));
-    Enter();
+    Type(std::string(1, activity));
+    Press(kEnter);
+    Type(std::string(1, unit));
+    Press(kEnter);
     // A figure field typed full moves on by itself; a shorter one needs Enter.
     const std::pair<const std::string&, size_t> figures[] = {
         {month, 2}, {day, 2}, {year, 4}, {current_year, 4}};
     for (const auto& [text, width] : figures) {
       ClearField();
-      device.Type(text);
-      if (text.size() < width) Enter();
+      Type(text);
+      if (text.size() < width) Press(kEnter);
     }
     // Full, the last field stays: Enter saves.
-    if (current_year.size() == 4) Enter();
+    if (current_year.size() == 4) Press(kEnter);
   }
-
-  const std::vector<std::vector<std::string>>& screens() const { return device.snapshots(); }
-  // Row (from 1) of the screen shown when the key count_from_end keys before the last was read.
-  const std::string& Shown(int row, size_t count_from_end = 0) const {
-    return screens().at(screens().size() - 1 - count_from_end).at(static_cast<size_t>(row - 1));
-  }
-
- private:
-  std::optional<platform::Drives> drives_;
 };
 
 // An 80-column row as the console shows it: blanks, with each text placed from its column.

@@ -46,10 +46,10 @@ TEST(ParticipantsMenu, ListsEveryRecordWithNumberNameActivityAndUnit) {
   MeruBench bench;
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi"),
                       Named('w', 'M', "Lee", "Ann")});
-  bench.Esc();
-  EXPECT_EQ(bench.RunMeru(), 0);
-  ASSERT_EQ(bench.screens().size(), 1u);
-  EXPECT_GOLDEN(ScreenText(bench.screens().front()), "participants_menu_opening.txt");
+  bench.Press(kEsc);
+  EXPECT_EQ(bench.Run(), 0);
+  ASSERT_EQ(bench.ScreenCount(), 1u);
+  EXPECT_GOLDEN(ScreenText(bench.RowsAt(0)), "participants_menu_opening.txt");
   // Leaving meru leaves a clear screen for the shell.
   EXPECT_EQ(bench.Row(5), RowOf({}));
   EXPECT_TRUE(bench.launcher.started().empty());
@@ -76,11 +76,11 @@ TEST(ParticipantsMenu, PointerMovesByLinePageAndEnds) {
       {platform::Plain('P'), 2, 1},
   };
   for (const auto& step : steps) bench.device.Press(step.key);
-  bench.Esc();
-  bench.RunMeru();
-  ASSERT_EQ(bench.screens().size(), std::size(steps) + 1);
+  bench.Press(kEsc);
+  bench.Run();
+  ASSERT_EQ(bench.ScreenCount(), std::size(steps) + 1);
   for (size_t i = 0; i < std::size(steps); ++i) {
-    const auto& screen = bench.screens()[i + 1];
+    const auto& screen = bench.RowsAt(i + 1);
     const int pointed = steps[i].pointed;
     const int row = 5 + pointed - steps[i].first_shown;
     EXPECT_EQ(screen.at(static_cast<size_t>(row - 1)),
@@ -97,26 +97,26 @@ TEST(ParticipantForm, AddsATwentyCharacterNameAndRefusesControlCharacters) {
   MeruBench bench;
   const ParticipantRecord first = Named('r', 'm', "Smith", "Joanna");
   bench.WriteRecords({first});
-  bench.Plain('A');
+  bench.Type("A");
   bench.ClearField();
-  bench.device.Type("Abcdefghijklmnopqrstu");  // the 21st character does not fit
-  bench.Enter();
-  bench.device.Type("Jo");
-  bench.Plain(1);  // Ctrl+A
-  bench.Plain(keys::kCtrlR);
-  bench.Enter();
-  bench.Plain('c');
-  bench.Enter();
-  bench.Plain('k');
-  bench.Enter();
-  bench.device.Type("3");
-  bench.Enter();
-  bench.device.Type("15");  // full: on to the year
-  bench.device.Type("2019");
-  bench.device.Type("2026");  // replaces the year shown and, full, stays for Enter
-  bench.Enter();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Type("Abcdefghijklmnopqrstu");  // the 21st character does not fit
+  bench.Press(kEnter);
+  bench.Type("Jo");
+  bench.Press(platform::Plain(1));  // Ctrl+A
+  bench.Press(kCtrlR);
+  bench.Press(kEnter);
+  bench.Type("c");
+  bench.Press(kEnter);
+  bench.Type("k");
+  bench.Press(kEnter);
+  bench.Type("3");
+  bench.Press(kEnter);
+  bench.Type("15");  // full: on to the year
+  bench.Type("2019");
+  bench.Type("2026");  // replaces the year shown and, full, stays for Enter
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Run();
 
   EXPECT_EQ(bench.ReadText("rwc.db2").size(), 2u * frame::kRecordSize);
   EXPECT_EQ(bench.ReadRecord(1).Bytes(), first.Bytes());
@@ -124,38 +124,39 @@ TEST(ParticipantForm, AddsATwentyCharacterNameAndRefusesControlCharacters) {
             Expected("Abcdefghijklmnopqrst", "Jo", 'c', 'k', 3, 15, 2019, 2026).Bytes());
   EXPECT_EQ(bench.device.bells(), 3);
   // Back in the list, the new participant is pointed at, named as the programs name them.
-  EXPECT_EQ(bench.Shown(6), Listed(true, 2, "Abcdefghijklmnopqrst, Jo", "Cycler", "kilometres"));
-  EXPECT_NE(bench.Shown(23).find("Abcdefghijklmnopqrst, Jo added as record 2."), std::string::npos);
+  EXPECT_EQ(bench.FinalRow(6), Listed(true, 2, "Abcdefghijklmnopqrst, Jo", "Cycler", "kilometres"));
+  EXPECT_NE(bench.FinalRow(23).find("Abcdefghijklmnopqrst, Jo added as record 2."),
+            std::string::npos);
 }
 
 TEST(ParticipantForm, NamesArriveAsCodePage437AndAreStoredSo) {
   MeruBench bench;
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
-  bench.Plain('A');
+  bench.Type("A");
   // What the terminal delivers for "Müller" typed as UTF-8: ü is CP437 129.
   bench.ClearField();
-  bench.device.Type("M\x81ller");
-  bench.Enter();
+  bench.Type("M\x81ller");
+  bench.Press(kEnter);
   // Typed through a real terminal, a character with no CP437 form (the euro sign) never arrives.
   platform::KeyDecoder decoder;
   decoder.Feed("Zo\xc3\xab\xe2\x82\xac", 0);  // "Zoë€"
   while (auto key = decoder.Next(1.0)) bench.device.Press(*key);
   const std::string expected_first = "Zo\x89";
-  bench.Enter();
-  bench.Enter();
-  bench.Enter();
-  bench.Enter();
-  bench.Enter();
-  bench.Enter();
+  bench.Press(kEnter);
+  bench.Press(kEnter);
+  bench.Press(kEnter);
+  bench.Press(kEnter);
+  bench.Press(kEnter);
+  bench.Press(kEnter);
   bench.ClearField();
-  bench.device.Type("1990");
-  bench.Enter();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Type("1990");
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.ReadRecord(2).Bytes(),
             Expected("M\x81ller", expected_first, 'r', 'm', 0, 0, 0, 1990).Bytes());
   EXPECT_EQ(bench.device.bells(), 0);
-  EXPECT_EQ(bench.Shown(6), Listed(true, 2, "Müller, Zoë", "Runner", "miles"));
+  EXPECT_EQ(bench.FinalRow(6), Listed(true, 2, "Müller, Zoë", "Runner", "miles"));
 }
 
 TEST(ParticipantForm, EditWritesBackOnlyWhatChanged) {
@@ -169,30 +170,30 @@ TEST(ParticipantForm, EditWritesBackOnlyWhatChanged) {
   edited.Week[2] = {5.5f, 0, 50, 70};
   edited.TopYears[1] = {2020, 800.25};
   bench.WriteRecords({other, edited});
-  bench.Key(keys::kDown);
-  bench.Plain('e');
-  bench.Enter();  // last name as it is
-  bench.Key(keys::kEnd);
-  bench.device.Type("ie");  // Ann -> Annie
-  bench.Key(keys::kDown);
-  bench.Key(keys::kDown);  // activity, unit: untouched
-  bench.Key(keys::kDown);
-  bench.Key(keys::kDown);
-  bench.Key(keys::kDown);
-  bench.Key(keys::kDown);  // current year
-  bench.Key(keys::kUp);
-  bench.Key(keys::kEnd);
-  bench.Plain(keys::kBackspace);
-  bench.device.Type("7");  // start year 1988 -> 1987, full: on to the current year
-  bench.Enter();           // save
-  bench.Esc();
-  bench.RunMeru();
+  bench.Press(kDown);
+  bench.Type("e");
+  bench.Press(kEnter);  // last name as it is
+  bench.Press(kEnd);
+  bench.Type("ie");  // Ann -> Annie
+  bench.Press(kDown);
+  bench.Press(kDown);  // activity, unit: untouched
+  bench.Press(kDown);
+  bench.Press(kDown);
+  bench.Press(kDown);
+  bench.Press(kDown);  // current year
+  bench.Press(kUp);
+  bench.Press(kEnd);
+  bench.Press(kBackspace);
+  bench.Type("7");      // start year 1988 -> 1987, full: on to the current year
+  bench.Press(kEnter);  // save
+  bench.Press(kEsc);
+  bench.Run();
   ParticipantRecord expected = edited;
   std::copy_n("Annie", 5, expected.FirstName.begin());
   expected.StartYear = 1987;
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
   EXPECT_EQ(bench.ReadRecord(1).Bytes(), other.Bytes());
-  EXPECT_NE(bench.Shown(23).find("Changes to Lee, Annie saved."), std::string::npos);
+  EXPECT_NE(bench.FinalRow(23).find("Changes to Lee, Annie saved."), std::string::npos);
 }
 
 TEST(ParticipantForm, FiguresTypedOnEnteringReplaceTheValueAndAFullFieldMovesOn) {
@@ -203,16 +204,17 @@ TEST(ParticipantForm, FiguresTypedOnEnteringReplaceTheValueAndAFullFieldMovesOn)
   edited.StartYear = 2019;
   edited.CurYear = 2026;
   bench.WriteRecords({edited});
-  bench.Plain('e');
-  for (int field = 0; field < 4; ++field) bench.Enter();  // names, activity and unit as they are
+  bench.Type("e");
+  for (int field = 0; field < 4; ++field)
+    bench.Press(kEnter);  // names, activity and unit as they are
   // 03-15-2019 becomes 04-20-2018 in one go, as the other programs take a date; the year 2026
   // becomes 2027 without clearing it first, and a fifth figure does not fit.
-  bench.device.Type(
+  bench.Type(
       "04202018"
       "20271");
-  bench.Enter();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Run();
   ParticipantRecord expected = edited;
   expected.StartMonth = 4;
   expected.StartDay = 20;
@@ -220,27 +222,27 @@ TEST(ParticipantForm, FiguresTypedOnEnteringReplaceTheValueAndAFullFieldMovesOn)
   expected.CurYear = 2027;
   EXPECT_EQ(bench.ReadRecord(1).Bytes(), expected.Bytes());
   EXPECT_EQ(bench.device.bells(), 1);
-  EXPECT_NE(bench.Shown(23).find("Changes to Lee, Ann saved."), std::string::npos);
+  EXPECT_NE(bench.FinalRow(23).find("Changes to Lee, Ann saved."), std::string::npos);
 }
 
 TEST(ParticipantForm, WrongEntriesAreNamedAndKeptUntilCorrected) {
   MeruBench bench;
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
-  bench.Plain('A');
+  bench.Type("A");
   bench.FillForm("Doe", "Jane", 'r', 'm', "2", "30", "2024", "2026");
   // Enter in the last field found the day wrong and put the cursor back there.
   bench.ClearField();
-  bench.device.Type("29");
-  bench.Key(keys::kDown);
-  bench.Key(keys::kDown);
-  bench.Enter();
-  bench.Esc();
-  bench.RunMeru();
+  bench.Type("29");
+  bench.Press(kDown);
+  bench.Press(kDown);
+  bench.Press(kEnter);
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.ReadRecord(2).Bytes(),
             Expected("Doe", "Jane", 'r', 'm', 2, 29, 2024, 2026).Bytes());
   bool named = false;
-  for (const auto& screen : bench.screens()) {
-    named = named || screen.at(22).find("That month has days 1 to 29.") != std::string::npos;
+  for (size_t n = 0; n < bench.ScreenCount(); ++n) {
+    named = named || bench.RowAt(n, 23).find("That month has days 1 to 29.") != std::string::npos;
   }
   EXPECT_TRUE(named);
 }
@@ -251,27 +253,29 @@ TEST(ParticipantForm, RecordsAreNotAddedBehindACutOffRecord) {
   const auto bytes = first.Bytes();
   const std::string content = std::string(bytes.begin(), bytes.end()) + "cut";
   bench.WriteText("rwc.db2", content);
-  bench.Plain('A');
+  bench.Type("A");
   bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
-  bench.Esc();  // the form stays open with what was typed; give up
-  bench.Esc();
-  bench.RunMeru();
+  bench.Press(kEsc);  // the form stays open with what was typed; give up
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.ReadText("rwc.db2"), content);
-  EXPECT_NE(bench.Shown(23, 1).find("rwc.db2 ends in a cut-off record (3 bytes)"),
+  EXPECT_NE(
+      bench.RowAt(bench.ScreenCount() - 2, 23).find("rwc.db2 ends in a cut-off record (3 bytes)"),
+      std::string::npos);
+  EXPECT_NE(bench.RowAt(bench.ScreenCount() - 2, 1).find("A D D   A   P A R T I C I P A N T"),
             std::string::npos);
-  EXPECT_NE(bench.Shown(1, 1).find("A D D   A   P A R T I C I P A N T"), std::string::npos);
 }
 
 TEST(NewFile, MissingRwcDb2IsCreatedWithTheFirstParticipant) {
   MeruBench bench;
-  bench.Plain('y');
+  bench.Type("y");
   bench.FillForm("Novak", "Petra", 'w', 'k', "1", "1", "2026", "2026");
-  bench.Esc();
-  bench.RunMeru();
+  bench.Press(kEsc);
+  bench.Run();
   EXPECT_EQ(bench.ReadText("rwc.db2").size(), static_cast<size_t>(frame::kRecordSize));
   EXPECT_EQ(bench.ReadRecord(1).Bytes(),
             Expected("Novak", "Petra", 'w', 'k', 1, 1, 2026, 2026).Bytes());
-  EXPECT_EQ(bench.Shown(5), Listed(true, 1, "Novak, Petra", "Walker", "kilometres"));
+  EXPECT_EQ(bench.FinalRow(5), Listed(true, 1, "Novak, Petra", "Walker", "kilometres"));
 }
 
 TEST(NewFile, ANewDirectoryGetsColourSet1UnlessItHasAnRwcCnf) {
@@ -292,41 +296,43 @@ TEST(NewFile, ANewDirectoryGetsColourSet1UnlessItHasAnRwcCnf) {
     MeruBench bench;
     if (c.has_participant_file) bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
     if (c.config) bench.WriteText("rwc.cnf", *c.config);
-    bench.Plain(c.has_participant_file ? 'a' : 'y');
+    bench.Press(platform::Plain(c.has_participant_file ? 'a' : 'y'));
     bench.FillForm("Novak", "Petra", 'w', 'k', "1", "1", "2026", "2026");
-    bench.Enter();
-    bench.Plain('1');  // evlog starts: meru ends with its colours on the screen
-    bench.RunMeru();
+    bench.Press(kEnter);
+    bench.Type("1");  // evlog starts: meru ends with its colours on the screen
+    bench.Run();
     EXPECT_EQ(std::filesystem::exists(bench.File("rwc.cnf")), c.after.has_value()) << c.name;
     if (c.after) {
       EXPECT_EQ(bench.ReadText("rwc.cnf"), *c.after) << c.name;
     }
     EXPECT_EQ(bench.console.At(2, 1).attr.bg, c.background) << c.name;
-    EXPECT_TRUE(Contains(bench.Shown(23, 1), "Novak, Petra added as record")) << c.name;
+    EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23), "Novak, Petra added as record"))
+        << c.name;
   }
 }
 
 TEST(NewFile, DecliningCreatesNothing) {
   for (const uint8_t answer : {uint8_t{'n'}, uint8_t{keys::kEsc}}) {
     MeruBench bench;
-    bench.Plain(answer);
-    bench.Esc();
-    bench.RunMeru();
+    bench.Press(platform::Plain(answer));
+    bench.Press(kEsc);
+    bench.Run();
     EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.db2"))) << int{answer};
-    EXPECT_NE(bench.Shown(22).find("There is no rwc.db2 yet: press A"), std::string::npos);
+    EXPECT_NE(bench.FinalRow(22).find("There is no rwc.db2 yet: press A"), std::string::npos);
   }
 }
 
 TEST(NewFile, AnUnreadableFileIsNamedAndNotReplaced) {
   MeruBench bench;
   std::filesystem::create_directory(bench.File("rwc.db2"));
-  bench.Plain('a');
+  bench.Type("a");
   bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
-  bench.Esc();
-  bench.Esc();
-  bench.RunMeru();
-  EXPECT_TRUE(Contains(bench.screens().at(0).at(22), "rwc.db2 cannot be read: Is a directory."));
-  EXPECT_TRUE(Contains(bench.Shown(23, 1), "rwc.db2 cannot be opened for writing: Is a directory"));
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.RowsAt(0).at(22), "rwc.db2 cannot be read: Is a directory."));
+  EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
+                       "rwc.db2 cannot be opened for writing: Is a directory"));
   EXPECT_TRUE(std::filesystem::is_directory(bench.File("rwc.db2")));
 }
 
@@ -341,16 +347,16 @@ TEST(DriveRule, FromDriveATheDataIsOnDriveBWhateverTheCase) {
     std::ofstream out(b / "RWC.DB2", std::ios::binary);
     out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
   }
-  bench.SetDrives(platform::Drives(a, b, a / "rwc"));
-  bench.Enter();
-  bench.Plain('2');
-  bench.RunMeru();
+  bench.UseDrives(a, b, a / "rwc");
+  bench.Press(kEnter);
+  bench.Type("2");
+  bench.Run();
   EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{"weekstat"});
   std::ifstream in(b / "rwc.ovl", std::ios::binary);
   const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(line, "\"F\",\"w\",\"n\",1,\"1\",2\r\n");
   EXPECT_FALSE(std::filesystem::exists(a / "rwc" / "rwc.ovl"));
-  EXPECT_EQ(bench.Shown(3).substr(4, 13), "Smith, Joanna");
+  EXPECT_EQ(bench.FinalRow(3).substr(4, 13), "Smith, Joanna");
 }
 
 }  // namespace

@@ -72,11 +72,14 @@ class Harness : public TestBench {
   const platform::Console& ScreenAt(size_t n) const { return device.screens().at(n); }
   // Its 25 rows as UTF-8.
   std::vector<std::string> RowsAt(size_t n) const;
+  // One of its rows (from 1), whole.
+  std::string RowAt(size_t n, int row) const { return ScreenAt(n).RowUtf8(row); }
   // count characters of one of its rows from column.
   std::string TextAt(size_t n, int row, int column, int count) const;
   size_t ScreenCount() const { return device.screens().size(); }
   // The same of the screen at the last wait for a key.
   std::vector<std::string> FinalRows() const { return RowsAt(ScreenCount() - 1); }
+  std::string FinalRow(int row) const { return RowAt(ScreenCount() - 1, row); }
   std::string FinalText(int row, int column, int count) const {
     return TextAt(ScreenCount() - 1, row, column, count);
   }
