@@ -14,7 +14,9 @@ constexpr std::string_view kPromptBox[] = {
     "║                                 ║", "║                                 ║",
     "║                                 ║", "╚═════════════════════════════════╝",
 };
+static_assert(screen::EveryLineFills(kPromptBox, 35));
 constexpr std::string_view kVerificationBottom = "╚═════════════════════════════════════════╝";
+static_assert(screen::TextColumns(kVerificationBottom) == 43);
 
 struct Area {
   int column;

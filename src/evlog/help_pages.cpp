@@ -1,5 +1,6 @@
 // The recorder's four help pages, General, Week, Day and Event, shown in a ring with Right and
 // scrolled with Up and Down, and the repaint of the screen they covered.
+#include <algorithm>
 #include <span>
 
 #include "evlog/recorder.h"
@@ -127,6 +128,10 @@ constexpr Page kHelpPages[] = {
     {"   Day   ", 55, 33, 73, 2, 12, kDayText, 0, {3, 13, 74, 75}, {13, 13, 35, 74}},
     {"   Event  ", 71, 33, 80, 2, 16, kEventText, 51, {3, 16, 31, 32}, {17, 17, 31, 78}},
 };
+// Each page's lines fill its window from the left frame column to the right one.
+static_assert(std::ranges::all_of(kHelpPages, [](const Page& page) {
+  return screen::EveryLineFills(page.text, static_cast<size_t>(page.right - page.left + 1));
+}));
 
 void Shade(Recorder& rec, const Strip& strip) {
   for (int row = strip.first_row; row <= strip.last_row; ++row) {

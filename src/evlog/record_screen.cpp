@@ -23,6 +23,9 @@ constexpr std::string_view kEventLegend =
     "  Esc               Ctrl+Right      Tab         Left       Right      ◄─┘ Enter ";
 constexpr std::string_view kMenuLegend =
     " Esc                             Up                 Down             ◄─┘ Select ";
+static_assert(screen::EveryLineFills(std::array{kTopBar, kIdleLegend, kAreaLegend, kEventLegend,
+                                                kMenuLegend},
+                                     80));
 
 constexpr int kTemplateRow = 4;
 constexpr int kTemplateColumn = 11;
@@ -49,6 +52,7 @@ constexpr screen::TemplateLine kRecordScreenTemplate[] = {
     {'d', "              . Thursday                                      "},
     {'d', "                                                              "},
 };
+static_assert(screen::EveryLineFills(kRecordScreenTemplate, 62));
 
 struct DayEntry {
   int row;
@@ -84,6 +88,7 @@ constexpr std::string_view kMenuBox[] = {
     "║   . Log Kilometers ║",
     "╚════════════════════╝",
 };
+static_assert(screen::EveryLineFills(kMenuBox, 22));
 constexpr int kMenuItemColumn = 61;
 constexpr std::string_view kMenuItems[] = {"  . Log Miles     ", "  . Log Kilometers"};
 constexpr std::string_view kMenuCurrent[] = {"► . Log Miles     ", "► . Log Kilometers"};

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/conventions.h"
+
 namespace rwc::lifestat {
 
 namespace {
@@ -118,14 +120,9 @@ constexpr std::string_view kLifetimeHelpText[] = {
     "",
 };
 
-constexpr bool FitsTheBox() {
-  for (std::string_view line : kLifetimeHelpText) {
-    if (line.size() > static_cast<size_t>(kHelpLineWidth)) return false;
-  }
-  return true;
-}
 static_assert(std::size(kLifetimeHelpText) == kLifetimeHelpLines);
-static_assert(FitsTheBox(), "a help line is wider than the box");
+static_assert(screen::EveryLineFitsIn(kLifetimeHelpText, kHelpLineWidth),
+              "a help line is wider than the box");
 
 struct PaddedHelp {
   std::array<std::string, kLifetimeHelpLines> text;

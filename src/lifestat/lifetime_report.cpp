@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/printer.h"
+#include "screen/conventions.h"
 #include "screen/number_format.h"
 
 namespace rwc::lifestat {
@@ -60,13 +61,8 @@ constexpr std::array<std::string_view, screen::kReportBodyLines> kLifetimeReport
     "                              ---------------------------------               ",  // 42
 };
 
-constexpr bool EveryLineIsFull() {
-  for (std::string_view line : kLifetimeReportTemplate) {
-    if (line.size() != 78) return false;
-  }
-  return true;
-}
-static_assert(EveryLineIsFull(), "a report line is not 78 characters wide");
+static_assert(screen::EveryLineFills(kLifetimeReportTemplate, 78),
+              "a report line is not 78 characters wide");
 
 // Values written over template lines: line number and first column.
 struct At {

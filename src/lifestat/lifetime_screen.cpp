@@ -8,6 +8,7 @@
 
 #include "lifestat/lifetime_help.h"
 #include "platform/key.h"
+#include "screen/conventions.h"
 #include "screen/number_format.h"
 #include "screen/pacing.h"
 
@@ -47,18 +48,8 @@ constexpr std::array<TemplateLine, 24> kLifetimeTemplate = {{
     {'d', "                                                                                "},
 }};
 
-constexpr size_t Columns(std::string_view utf8) {
-  size_t count = 0;
-  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-constexpr bool EveryRowIsFull() {
-  for (const auto& line : kLifetimeTemplate) {
-    if (Columns(line.text) != 80) return false;
-  }
-  return true;
-}
-static_assert(EveryRowIsFull(), "a template row is not 80 columns wide");
+static_assert(screen::EveryLineFills(kLifetimeTemplate, 80),
+              "a template row is not 80 columns wide");
 
 constexpr std::string_view kKeyBar =
     "    Esc-Prev Menu                                                               ";

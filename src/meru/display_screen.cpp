@@ -54,6 +54,7 @@ constexpr std::array<std::string_view, 16> kHelp{
     "",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
 void Draw(MeruState& s) {
   DrawScreen(s, kTitle);

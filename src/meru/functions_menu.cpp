@@ -84,6 +84,7 @@ constexpr std::array<std::string_view, 30> kHelp{
     "",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
 std::string Distance(double value, char unit) {
   std::string text = screen::FormatNumber("###,###,###.#", value);

@@ -12,6 +12,8 @@ constexpr std::string_view kTag = " F1-Help     ";
 constexpr std::string_view kKeyBar =
     "                                    Esc                                         ";
 constexpr int kInner = 42;
+static_assert(kHelpTextWidth == kInner - 2, "a help line fills the box between its margins");
+static_assert(screen::TextColumns(kKeyBar) == 80);
 constexpr int kWindow = 12;
 constexpr int kTextColumn = 3;
 constexpr int kHintColumn = 17;

@@ -8,8 +8,12 @@
 
 namespace rwc::meru {
 
-// Shows lines (UTF-8, at most 40 characters each) until Esc; Up and Down scroll a longer text.
-// The caller redraws its screen afterwards.
+// The characters a help line may hold; each help text is checked against it where it is written:
+//   static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
+inline constexpr size_t kHelpTextWidth = 40;
+
+// Shows lines (UTF-8, at most kHelpTextWidth characters each) until Esc; Up and Down scroll a
+// longer text. The caller redraws its screen afterwards.
 void ShowHelpBox(MeruState& s, std::span<const std::string_view> lines);
 
 }  // namespace rwc::meru

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "meru/help_box.h"
 #include "meru/launch.h"
 #include "meru/screens.h"
 #include "meru/state.h"
@@ -35,6 +36,7 @@ constexpr std::array<std::string_view, 16> kNewFileHelp{
     "",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kNewFileHelp, kHelpTextWidth));
 
 // Drive B holds the data when meru runs from drive A; wait until it is there or the user gives up.
 bool DataDiskReady(MeruState& s) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frame/record.h"
+#include "meru/help_box.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
 #include "screen/number_format.h"
@@ -40,6 +41,7 @@ constexpr std::array<std::string_view, 24> kHelp{
     "Esc closes this help.",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
 std::string Distance(double value, char unit) {
   std::string text = screen::FormatNumber("###,###,###.#", value);

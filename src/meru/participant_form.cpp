@@ -97,6 +97,7 @@ constexpr std::array<std::string_view, 33> kHelp{
     "Esc closes this help.",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
 int ChoiceIndex(char code, std::span<const char> codes) {
   for (size_t i = 0; i < codes.size(); ++i) {

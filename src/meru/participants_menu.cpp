@@ -60,6 +60,7 @@ constexpr std::array<std::string_view, 22> kHelp{
     "Esc closes this help.",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
 void DrawLine(MeruState& s, int row, int n) {
   auto& ui = s.ui;

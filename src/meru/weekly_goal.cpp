@@ -62,6 +62,7 @@ constexpr std::array<std::string_view, 27> kHelp{
     "",
     "",
 };
+static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
 bool Cycler(const frame::ParticipantRecord& r) {
   return r.ActivityCode == 'c';

@@ -70,6 +70,38 @@ struct TemplateLine {
   char code;
   std::string_view text;
 };
+
+// The screen columns a UTF-8 text fills: one for each character.
+constexpr size_t TextColumns(std::string_view utf8) {
+  size_t columns = 0;
+  for (const char c : utf8) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return columns;
+}
+constexpr std::string_view LineText(std::string_view text) {
+  return text;
+}
+constexpr std::string_view LineText(const TemplateLine& line) {
+  return line.text;
+}
+// Whether every line of a template, of texts or of TemplateLine, fills exactly width columns.
+// Each template is checked beside its table when the program is built:
+//   static_assert(screen::EveryLineFills(kTemplate, 80));
+template <typename Lines>
+constexpr bool EveryLineFills(const Lines& lines, size_t width) {
+  for (const auto& line : lines) {
+    if (TextColumns(LineText(line)) != width) return false;
+  }
+  return true;
+}
+// The same for texts that a box pads: none wider than width.
+template <typename Lines>
+constexpr bool EveryLineFitsIn(const Lines& lines, size_t width) {
+  for (const auto& line : lines) {
+    if (TextColumns(LineText(line)) > width) return false;
+  }
+  return true;
+}
+
 using ClassColors = Attr (*)(const Ui& ui, char code);
 // Draws lines on consecutive rows from first_row at column.
 void DrawTemplate(Ui& ui, std::span<const TemplateLine> lines, int first_row, int column,

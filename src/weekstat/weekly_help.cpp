@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "screen/conventions.h"
+
 namespace rwc::weekstat {
 namespace {
 
@@ -109,13 +111,8 @@ constexpr std::array<std::string_view, 94> kWeeklyHelpText = {
     "                                        ",
 };
 
-constexpr bool AllLinesFilled() {
-  for (const auto line : kWeeklyHelpText) {
-    if (line.size() != 40) return false;
-  }
-  return true;
-}
-static_assert(AllLinesFilled(), "every help line holds exactly 40 characters");
+static_assert(screen::EveryLineFills(kWeeklyHelpText, 40),
+              "every help line holds exactly 40 characters");
 
 }  // namespace
 

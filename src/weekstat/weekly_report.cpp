@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "screen/conventions.h"
 #include "screen/number_format.h"
 #include "weekstat/weekly_screen.h"
 
@@ -57,13 +58,8 @@ constexpr std::array<std::string_view, 42> kWeeklyReportTemplate = {
     "                                    Lifetime XXXXX:                           ",
 };
 constexpr size_t kLineWidth = 78;
-constexpr bool TemplateFilled() {
-  for (const auto line : kWeeklyReportTemplate) {
-    if (line.size() != kLineWidth) return false;
-  }
-  return true;
-}
-static_assert(TemplateFilled(), "every report line holds 78 characters");
+static_assert(screen::EveryLineFills(kWeeklyReportTemplate, kLineWidth),
+              "every report line holds 78 characters");
 
 // Overwrites, by line and print position.
 constexpr int kTitleLine = 3, kTitlePosition = 34, kNamePosition = 42;

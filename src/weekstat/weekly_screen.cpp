@@ -2,6 +2,7 @@
 // days, the Actual and Variance rows, the goal area, repaints after help and menu, and Clear.
 #include "weekstat/weekly_screen.h"
 
+#include "screen/conventions.h"
 #include "screen/number_format.h"
 #include "weekstat/weekly_help.h"
 
@@ -93,18 +94,8 @@ constexpr std::array<int, 2> kPercentColumns = {28, 63};
 constexpr std::string_view kPercentPattern = "####";
 constexpr std::string_view kPercentSign = " %";
 
-constexpr size_t CodePoints(std::string_view utf8) {
-  size_t count = 0;
-  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-constexpr bool TemplateFilled() {
-  for (const auto& line : kWeeklyTemplate) {
-    if (CodePoints(line.text) != 80) return false;
-  }
-  return CodePoints(kKeyBar) == 80;
-}
-static_assert(TemplateFilled(), "every template line fills the 80 columns");
+static_assert(screen::EveryLineFills(kWeeklyTemplate, 80) && screen::TextColumns(kKeyBar) == 80,
+              "every template line fills the 80 columns");
 
 // The first count characters of a UTF-8 text.
 std::string_view Leading(std::string_view utf8, size_t count) {
