@@ -1,5 +1,5 @@
-// The record-event screen: its template, the week, day and event areas with their boxes, the
-// distance-unit menu and the repaint after a box has closed.
+// The record-event screen: its template, the week, day and event areas with their boxes and the
+// repaint after a box has closed.
 #include <array>
 
 #include "evlog/recorder.h"
@@ -21,10 +21,7 @@ constexpr std::string_view kAreaLegend =
     "   Esc                     Ctrl+Right    Up   Down                              ";
 constexpr std::string_view kEventLegend =
     "  Esc               Ctrl+Right      Tab         Left       Right      ◄─┘ Enter ";
-constexpr std::string_view kMenuLegend =
-    " Esc                             Up                 Down             ◄─┘ Select ";
-static_assert(screen::EveryLineFills(std::array{kTopBar, kIdleLegend, kAreaLegend, kEventLegend,
-                                                kMenuLegend},
+static_assert(screen::EveryLineFills(std::array{kTopBar, kIdleLegend, kAreaLegend, kEventLegend},
                                      80));
 
 constexpr int kTemplateRow = 4;
@@ -80,20 +77,6 @@ constexpr AreaBox kAreaBoxes[] = {
 constexpr int kUnitLabelRow = 12;
 constexpr int kUnitLabelColumn = 42;
 
-// The distance-unit menu in the top right corner.
-constexpr int kMenuColumn = 59;
-constexpr std::string_view kMenuBox[] = {
-    "╔════════════════════╗",
-    "║   . Log Miles      ║",
-    "║   . Log Kilometers ║",
-    "╚════════════════════╝",
-};
-static_assert(screen::EveryLineFills(kMenuBox, 22));
-constexpr int kMenuItemColumn = 61;
-constexpr std::string_view kMenuItems[] = {"  . Log Miles     ", "  . Log Kilometers"};
-constexpr std::string_view kMenuCurrent[] = {"► . Log Miles     ", "► . Log Kilometers"};
-constexpr std::string_view kOptionsTag = "  F2-Options  ";
-
 Attr TemplateColors(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
@@ -107,16 +90,6 @@ Attr TemplateColors(const screen::Ui& ui, char code) {
     default:
       return ui.Role(5, 14);
   }
-}
-
-// The template's own cells from (row, column), count wide, in their line's colours.
-void TemplateCells(Recorder& rec, int row, int column, int count) {
-  const auto& line = kRecordScreenTemplate[row - kTemplateRow];
-  const std::string cells = platform::cp437::FromUtf8(line.text);
-  screen::PrintBytes(
-      rec.ui, row, column,
-      cells.substr(static_cast<size_t>(column - kTemplateColumn), static_cast<size_t>(count)),
-      TemplateColors(rec.ui, line.code));
 }
 
 const DayEntry& DayAt(int row, int column) {
@@ -329,26 +302,16 @@ bool AreaCycle(Recorder& rec) {
   return false;
 }
 
-void DrawMenuItems(Recorder& rec, int current) {
-  for (int item = 0; item < 2; ++item) {
-    if (item == current) {
-      Print(rec.ui, 3 + item, kMenuItemColumn, kMenuCurrent[item], rec.ui.Role(1, 15));
-    } else {
-      Print(rec.ui, 3 + item, kMenuItemColumn, kMenuItems[item], rec.ui.Role(0, 15));
-    }
-  }
-}
-
-void CloseUnitMenu(Recorder& rec) {
-  DrawTopBar(rec);
-  screen::KeyBar(rec.ui, kIdleLegend, false);
-  for (int row = 2; row <= 6; ++row) {
-    rec.ui.console.Fill(row, 57, 177, 24, rec.ui.Role(0, 16));
-  }
-  for (int row = 4; row <= 6; ++row) TemplateCells(rec, row, 57, 16);
-}
-
 }  // namespace
+
+void TemplateCells(Recorder& rec, int row, int column, int count) {
+  const auto& line = kRecordScreenTemplate[row - kTemplateRow];
+  const std::string cells = platform::cp437::FromUtf8(line.text);
+  screen::PrintBytes(
+      rec.ui, row, column,
+      cells.substr(static_cast<size_t>(column - kTemplateColumn), static_cast<size_t>(count)),
+      TemplateColors(rec.ui, line.code));
+}
 
 void DrawTopBar(Recorder& rec) {
   Print(rec.ui, 1, 1, kTopBar, rec.ui.Role(0, 16));
@@ -356,6 +319,15 @@ void DrawTopBar(Recorder& rec) {
 
 void DrawEventLegend(Recorder& rec) {
   screen::KeyBar(rec.ui, kEventLegend, false);
+}
+
+void DrawIdleLegend(Recorder& rec) {
+  screen::KeyBar(rec.ui, kIdleLegend, false);
+}
+
+void DrawUnitLabel(Recorder& rec) {
+  Print(rec.ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit),
+        rec.ui.Role(5, 14));
 }
 
 screen::Attr FieldColors(const Recorder& rec) {
@@ -375,7 +347,7 @@ void PaintRecordScreen(Recorder& rec) {
   for (int row = 5; row <= 22; ++row) screen::Blanks(ui, row, 9, 2, shadow);
   screen::Blanks(ui, 23, 9, 60, shadow);
   screen::DrawTemplate(ui, kRecordScreenTemplate, kTemplateRow, kTemplateColumn, TemplateColors);
-  Print(ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit), ui.Role(5, 14));
+  DrawUnitLabel(rec);
   DrawInputAreas(rec);
   Print(ui, 6, 42, ActivityWord(rec.activity), ui.Role(0, 15));
   Print(ui, 7, 27, ActivityName(rec.activity), ui.Role(0, 15));
@@ -398,39 +370,6 @@ void EraseAreaBoxes(Recorder& rec) {
     }
   }
   rec.state.ActiveArea = ' ';
-}
-
-void UnitMenu(Recorder& rec) {
-  auto& ui = rec.ui;
-  screen::Blanks(ui, 1, 1, 11, ui.Role(0, 16));
-  screen::KeyBar(ui, kMenuLegend, false);
-  for (int row = 3; row <= 5; ++row) screen::Blanks(ui, row, 57, 2, Attr{0, 0});
-  screen::Blanks(ui, 6, 57, 22, Attr{0, 0});
-  Print(ui, 1, 67, kOptionsTag, ui.Role(2, 17));
-  for (int line = 0; line < 4; ++line)
-    Print(ui, 2 + line, kMenuColumn, kMenuBox[line], ui.Role(0, 15));
-  int current = 0;  // the menu always opens on Log Miles
-  DrawMenuItems(rec, current);
-  for (;;) {
-    switch (screen::WaitKey(ui).code) {
-      case keys::kUp:
-      case keys::kDown:
-        current = 1 - current;
-        DrawMenuItems(rec, current);
-        break;
-      case keys::kEnter:
-        rec.state.EventUnit = current == 1 ? 'k' : 'm';
-        Print(ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit), ui.Role(5, 14));
-        CloseUnitMenu(rec);
-        return;
-      case keys::kEsc:
-        CloseUnitMenu(rec);
-        rec.state.FieldExitKey = screen::kExitEsc;
-        return;
-      default:
-        break;
-    }
-  }
 }
 
 bool RecordEventScreen(Recorder& rec) {

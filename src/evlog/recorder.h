@@ -52,9 +52,16 @@ inline std::string_view ActivityName(char activity) {
 bool RecordEventScreen(Recorder& rec);  // true when an event was posted
 void DrawTopBar(Recorder& rec);
 void DrawEventLegend(Recorder& rec);
+void DrawIdleLegend(Recorder& rec);
+// The event's unit in the heading of the event area.
+void DrawUnitLabel(Recorder& rec);
+// The template's own cells from (row, column), count wide, in their line's colours: what a box
+// leaves when it closes.
+void TemplateCells(Recorder& rec, int row, int column, int count);
 // Everything below the top bar as the current state shows it, as after any box closes.
 void PaintRecordScreen(Recorder& rec);
 void EraseAreaBoxes(Recorder& rec);
+// The distance-unit menu (unit_menu.cpp).
 void UnitMenu(Recorder& rec);
 void DrawInputAreas(Recorder& rec);
 screen::Attr FieldColors(const Recorder& rec);

@@ -20,6 +20,12 @@ namespace rwc::screen {
 using platform::Attr;
 using platform::Key;
 
+// A foreground role on a background role, named where a screen's table uses it.
+struct RolePair {
+  int fg_role;
+  int bg_role;
+};
+
 // What a screen needs of the frame: the PC and the display configuration.
 struct Ui {
   platform::Console& console;
@@ -39,6 +45,7 @@ struct Ui {
   Attr Role(int fg_role, int bg_role) const {
     return Attr{roles[static_cast<size_t>(fg_role)], roles[static_cast<size_t>(bg_role)]};
   }
+  Attr Role(RolePair pair) const { return Role(pair.fg_role, pair.bg_role); }
   // The value "3" itself switches a few elements to grey on black.
   bool Mono() const { return color_set == '3'; }
   // role pair normally, 7 on 0 when the colour set is "3".
