@@ -161,25 +161,25 @@ void RedrawAfterCancel(Recorder& rec) {
   PaintRecordScreen(rec);
 }
 
-void WeekArea(Recorder& rec) {
+// The loop the week and day areas share: F1 shows the area's help page and F2 the unit menu,
+// Ctrl+Right leaves for the next area and Esc for the idle screen; every other key goes to
+// own_key. after_menu puts back what the unit menu covered of the area.
+template <typename OwnKey, typename AfterMenu>
+void AreaLoop(Recorder& rec, char area, HelpPage help, OwnKey own_key, AfterMenu after_menu) {
   screen::KeyBar(rec.ui, kAreaLegend, false);
-  DrawAreaBox(rec, 'w');
+  DrawAreaBox(rec, area);
   for (;;) {
-    switch (screen::WaitKey(rec.ui).code) {
-      case keys::kUp:
-      case keys::kDown:
-        rec.week_row = rec.week_row == 12 ? 13 : 12;
-        rec.state.WeekAction = rec.week_row == 13 ? "Begin" : "Add  ";
-        DrawWeekMarking(rec);
-        break;
+    const uint8_t code = screen::WaitKey(rec.ui).code;
+    switch (code) {
       case keys::kF1:
-        ShowHelp(rec, HelpPage::kWeek);
+        ShowHelp(rec, help);
         DrawTopBar(rec);
         screen::KeyBar(rec.ui, kAreaLegend, false);
         break;
       case keys::kF2:
         UnitMenu(rec);
         screen::KeyBar(rec.ui, kAreaLegend, false);
+        after_menu();
         break;
       case keys::kCtrlRight:
         rec.state.FieldExitKey = screen::kExitCtrlRight;
@@ -189,9 +189,22 @@ void WeekArea(Recorder& rec) {
         DrawTopBar(rec);
         return;
       default:
+        own_key(code);
         break;
     }
   }
+}
+
+void WeekArea(Recorder& rec) {
+  AreaLoop(
+      rec, 'w', HelpPage::kWeek,
+      [&](uint8_t code) {
+        if (code != keys::kUp && code != keys::kDown) return;
+        rec.week_row = rec.week_row == 12 ? 13 : 12;
+        rec.state.WeekAction = rec.week_row == 13 ? "Begin" : "Add  ";
+        DrawWeekMarking(rec);
+      },
+      [] {});
 }
 
 // Down runs Monday ... Thursday, Friday ... Sunday and round to Monday; Up the other way.
@@ -220,38 +233,19 @@ void MoveDay(Recorder& rec, int step) {
 }
 
 void DayArea(Recorder& rec) {
-  screen::KeyBar(rec.ui, kAreaLegend, false);
-  DrawAreaBox(rec, 'd');
-  for (;;) {
-    switch (screen::WaitKey(rec.ui).code) {
-      case keys::kDown:
-        MoveDay(rec, 1);
-        break;
-      case keys::kUp:
-        MoveDay(rec, -1);
-        break;
-      case keys::kF1:
-        ShowHelp(rec, HelpPage::kDay);
-        DrawTopBar(rec);
-        screen::KeyBar(rec.ui, kAreaLegend, false);
-        break;
-      case keys::kF2:
-        UnitMenu(rec);
-        screen::KeyBar(rec.ui, kAreaLegend, false);
-        DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
-        break;
-      case keys::kCtrlRight:
-        rec.state.FieldExitKey = screen::kExitCtrlRight;
-        DrawTopBar(rec);
-        return;
-      case keys::kEsc:
-        DrawTopBar(rec);
-        return;
-      default:
-        DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
-        break;
-    }
-  }
+  auto mark_current = [&] { DrawDay(rec, DayAt(rec.day_row, rec.day_column), true); };
+  AreaLoop(
+      rec, 'd', HelpPage::kDay,
+      [&](uint8_t code) {
+        if (code == keys::kDown) {
+          MoveDay(rec, 1);
+        } else if (code == keys::kUp) {
+          MoveDay(rec, -1);
+        } else {
+          mark_current();
+        }
+      },
+      mark_current);
 }
 
 void EventArea(Recorder& rec) {

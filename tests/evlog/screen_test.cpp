@@ -226,6 +226,31 @@ TEST(UnitMenu, OpensOnMilesChangesTheLabelAndRestoresWhatItCovered) {
   EXPECT_EQ(pc.state.FieldExitKey, "esc      ");
 }
 
+TEST(UnitMenu, FromTheWeekOrTheDayAreaGivesTheAreaBackAsItWas) {
+  struct Case {
+    std::string where;
+    std::vector<platform::Key> to_get_there;
+  } cases[] = {
+      {"week area, Begin chosen", {kCtrlRight, kDown}},
+      {"day area, Wednesday chosen", {kCtrlRight, kCtrlRight, kDown, kDown}},
+  };
+  for (const auto& c : cases) {
+    EvlogPc pc;
+    for (auto key : c.to_get_there) pc.Press(key);
+    const size_t before = pc.Mark();
+    pc.Press({kF2, kEsc});
+    const size_t after = pc.Mark();
+    pc.Press({kEsc, kEsc});
+    pc.Run();
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(pc.ScreenAt(after).At(row, column), pc.ScreenAt(before).At(row, column))
+            << c.where << " " << row << "," << column;
+      }
+    }
+  }
+}
+
 struct HelpPageView {
   std::string title;
   int title_column;
