@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "lifestat/lifestat.h"
 #include "screen/conventions.h"
 

@@ -42,8 +42,7 @@ TEST(WeeklyReport, ThePageOfTheWholeWeekWhateverTheScreenShows) {
   EXPECT_EQ(1, bench.printer.jobs());
   // The screen starts afresh: the pointer on All and no day shown, the key bar saying where the
   // report went.
-  ExpectFreshScreenWithNotice(bench, bench.ScreenCount() - 1,
-                              "Report sent to printer test");
+  ExpectFreshScreenWithNotice(bench, bench.ScreenCount() - 1, "Report sent to printer test");
 }
 
 TEST(WeeklyReport, TopMarginBodyAndFillMakeThePageLength) {
