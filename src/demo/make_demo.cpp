@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frame/data_files.h"
+#include "frame/program.h"
 #include "frame/record.h"
 
 namespace {
@@ -96,11 +98,24 @@ ParticipantRecord Cyclist() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+  std::vector<std::string> operands;
+  const rwc::frame::ProgramHelp help{
+      "rwc_make_demo",
+      "DIRECTORY",
+      {"Writes a demo data directory for the fitness log: rwc.db2 with a runner in miles (a "
+       "filled current and previous week) and a cyclist in kilometres, rwc.ovl and rwc.cnf "
+       "with colour set 1.",
+       "DIRECTORY is created when it does not exist; one that already holds rwc.db2 is left as "
+       "it is. Start meru in it to try the system."}};
+  if (const auto status = rwc::frame::HandleCommandLine(argc, argv, help, &operands)) {
+    return *status;
+  }
+  if (operands.size() != 1) {
+    std::fprintf(stderr, "rwc_make_demo: %s; see --help\n",
+                 operands.empty() ? "no directory given" : "only one directory is taken");
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
+  const std::filesystem::path dir = operands[0];
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (std::filesystem::exists(dir / "rwc.db2")) {
@@ -119,10 +134,23 @@ int main(int argc, char** argv) {
   handoff.ModuleCode = "w";
   handoff.UpdatedFlag = "n";
   handoff.RecordNumber = 1;
-  const bool ok = db.good() && rwc::frame::WriteHandoff(dir / "rwc.ovl", handoff) &&
-                  rwc::frame::ReplaceFile(dir / "rwc.cnf", "\"\",\"\",\"\",\"1\",\"1\"\r\n");
-  if (!ok) {
+  using rwc::frame::WriteResult;
+  const WriteResult results[] = {
+      rwc::frame::WriteHandoff(dir / "rwc.ovl", handoff),
+      rwc::frame::ReplaceFile(dir / "rwc.cnf", "\"\",\"\",\"\",\"1\",\"1\"\r\n")};
+  bool written = db.good();
+  bool disk_error = false;
+  for (const WriteResult result : results) {
+    written = written && result != WriteResult::kNotWritten;
+    disk_error = disk_error || result == WriteResult::kDiskError;
+  }
+  if (!written) {
     std::fprintf(stderr, "could not write the demo data in %s\n", dir.c_str());
+    return 1;
+  }
+  if (disk_error) {
+    std::fprintf(stderr, "the demo data in %s was written, but the disk reported an error\n",
+                 dir.c_str());
     return 1;
   }
   return 0;

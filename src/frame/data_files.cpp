@@ -1,26 +1,36 @@
 // Reading and writing rwc.ovl and rwc.cnf.
 #include "frame/data_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/file_io.h"
 
 namespace rwc::frame {
 namespace {
 
-std::optional<std::string> Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+bool IsTempLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// ".rwc.ovl.Ab3xYz" as mkstemp completes the name a rewrite of rwc.ovl or rwc.cnf gives it.
+bool IsOurTempName(std::string_view name) {
+  constexpr size_t kLength = 1 + 7 + 1 + 6;
+  if (name.size() != kLength || name[0] != '.' || name[8] != '.') return false;
+  std::string base(name.substr(1, 7));
+  for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (base != "rwc.ovl" && base != "rwc.cnf") return false;
+  for (char c : name.substr(9)) {
+    if (!IsTempLetter(c)) return false;
+  }
+  return true;
 }
 
 std::string Quoted(const std::string& text) {
@@ -97,13 +107,69 @@ std::optional<int16_t> ParseInteger(std::string_view text) {
   return static_cast<int16_t>(value);
 }
 
-std::optional<HandoffState> ReadHandoff(const std::filesystem::path& path, std::string& error) {
-  auto content = Slurp(path);
-  if (!content) {
-    error = "File not found: " + path.filename().string();
-    return std::nullopt;
+SmallFile ReadSmallFile(const std::filesystem::path& path) {
+  SmallFile file;
+  // O_NONBLOCK: opening a FIFO that nobody writes returns at once instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    file.error = errno;
+    file.status = errno == ENOENT ? SmallFile::Status::kMissing : SmallFile::Status::kUnreadable;
+    return file;
   }
-  auto items = SplitItems(*content);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    file.error = errno;
+    file.status = SmallFile::Status::kUnreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    file.status = SmallFile::Status::kNotRegular;
+  } else if (st.st_size > static_cast<off_t>(kSmallFileLimit)) {
+    file.status = SmallFile::Status::kTooLarge;
+  } else {
+    // The size may be wrong (a file still growing, or one of the kernel's): the read itself is
+    // bounded too, one byte beyond the limit telling that there is more.
+    file.status = SmallFile::Status::kOk;
+    char buffer[kSmallFileLimit + 1];
+    size_t got = 0;
+    while (got < sizeof buffer) {
+      const ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        file.error = errno;
+        file.status = SmallFile::Status::kUnreadable;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (file.status == SmallFile::Status::kOk && got > kSmallFileLimit) {
+      file.status = SmallFile::Status::kTooLarge;
+    }
+    if (file.status == SmallFile::Status::kOk) file.content.assign(buffer, got);
+  }
+  ::close(fd);
+  return file;
+}
+
+std::optional<HandoffState> ReadHandoff(const std::filesystem::path& path, std::string& error) {
+  const std::string name = path.filename().string();
+  const SmallFile file = ReadSmallFile(path);
+  switch (file.status) {
+    case SmallFile::Status::kOk:
+      break;
+    case SmallFile::Status::kMissing:
+      error = "File not found: " + name;
+      return std::nullopt;
+    case SmallFile::Status::kNotRegular:
+      error = "Not a regular file: " + name;
+      return std::nullopt;
+    case SmallFile::Status::kTooLarge:
+      error = "File too large: " + name;
+      return std::nullopt;
+    case SmallFile::Status::kUnreadable:
+      error = "Cannot read " + name + ": " + std::strerror(file.error);
+      return std::nullopt;
+  }
+  auto items = SplitItems(file.content);
   if (items.size() < 6) {
     error = "Input past end of file: " + path.filename().string();
     return std::nullopt;
@@ -130,14 +196,31 @@ std::string HandoffLine(const HandoffState& s) {
          std::to_string(s.HandoffNumber6);
 }
 
-bool ReplaceFile(const std::filesystem::path& path, std::string_view content) {
-  const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view content, Link link) {
+  std::filesystem::path target = path;
+  if (link == Link::kWriteThrough) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0) {
+      if (S_ISLNK(entry.st_mode)) {
+        // A link that leads nowhere is not followed: a file is never created at its target.
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr) return WriteResult::kNotWritten;
+        target = resolved;
+        std::free(resolved);
+        if (::stat(target.c_str(), &entry) != 0) return WriteResult::kNotWritten;
+      }
+      if (!S_ISREG(entry.st_mode)) return WriteResult::kNotWritten;
+    } else if (errno != ENOENT) {
+      return WriteResult::kNotWritten;
+    }
+  }
+  const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return WriteResult::kNotWritten;
   bool ok = true;
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
+  if (::stat(target.c_str(), &old) == 0) {
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   } else {
     const mode_t mask = ::umask(0);
@@ -151,31 +234,52 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view content) {
     ok = w > 0;
     if (ok) put += static_cast<size_t>(w);
   }
+  // A file whose flush failed is not renamed: the old content stays, and saying "not written"
+  // is then the truth.
   ok = ok && platform::io::FlushAll(fd);
   ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
-    return false;
+    return WriteResult::kNotWritten;
   }
-  // The rename itself reaches the disk only once the directory is flushed.
+  // The rename itself reaches the disk only once the directory is flushed. When that fails the
+  // new content is in place all the same, and the caller must not say otherwise.
   const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    platform::io::FlushAll(dir_fd);
-    ::close(dir_fd);
-  }
-  return true;
+  if (dir_fd < 0) return WriteResult::kWritten;
+  const bool flushed = platform::io::FlushAll(dir_fd);
+  ::close(dir_fd);
+  return flushed ? WriteResult::kWritten : WriteResult::kDiskError;
 }
 
-bool WriteHandoff(const std::filesystem::path& path, const HandoffState& state) {
+WriteResult WriteHandoff(const std::filesystem::path& path, const HandoffState& state) {
   return ReplaceFile(path, HandoffLine(state) + "\r\n");
+}
+
+void RemoveLeftovers(const std::filesystem::path& dir, std::time_t older_than) {
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  DIR* entries = ::fdopendir(dir_fd);
+  if (entries == nullptr) {
+    ::close(dir_fd);
+    return;
+  }
+  const uid_t me = ::geteuid();
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!IsOurTempName(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || st.st_mtime >= older_than) continue;
+    ::unlinkat(dir_fd, entry->d_name, 0);
+  }
+  ::closedir(entries);
 }
 
 DisplayConfig ReadDisplayConfig(const std::filesystem::path& path) {
   DisplayConfig config;
-  auto content = Slurp(path);
-  if (!content) return config;
-  auto items = SplitItems(*content);
+  const SmallFile file = ReadSmallFile(path);
+  if (file.status != SmallFile::Status::kOk) return config;
+  auto items = SplitItems(file.content);
   if (items.size() < 5) return config;
   for (size_t i = 0; i < 5; ++i) config.items[i] = items[i].text;
   config.ColorSet = items[3].text.empty() ? ' ' : items[3].text[0];

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,15 +34,47 @@ std::vector<Item> SplitItems(std::string_view content);
 // Decimal digits with an optional sign, in the 16-bit range.
 std::optional<int16_t> ParseInteger(std::string_view text);
 
+// rwc.ovl and rwc.cnf hold one short line. Anything longer is damage (a device, a stray symlink,
+// a broken disk), and reading it whole would stall the program.
+inline constexpr size_t kSmallFileLimit = 4096;
+
+struct SmallFile {
+  enum class Status { kOk, kMissing, kNotRegular, kTooLarge, kUnreadable };
+  Status status = Status::kMissing;
+  std::string content;
+  int error = 0;  // errno of an unreadable file
+};
+// Reads a small text file without ever blocking: a FIFO, a device or a directory is refused
+// (a symlink to a regular file is read), and at most kSmallFileLimit bytes are taken.
+SmallFile ReadSmallFile(const std::filesystem::path& path);
+
 // Reads rwc.ovl; the error text tells what went wrong (a missing file, a missing or bad item).
 std::optional<HandoffState> ReadHandoff(const std::filesystem::path& path, std::string& error);
 // The one line the file holds, without its CR LF: "A","w","y",12,"B",3
 std::string HandoffLine(const HandoffState& state);
+
+// How the rewrite of a small file ended. kDiskError: the new content is in place, but the disk
+// reported an error while it was flushed, so it may not survive a power failure; the write must
+// not be repeated as if nothing had happened.
+enum class WriteResult { kWritten, kNotWritten, kDiskError };
+// A symlinked rwc.cnf is shared on purpose (one configuration for several data folders), so it
+// is replaced at its target; a symlinked rwc.ovl is replaced by a file of its own.
+enum class Link { kReplace, kWriteThrough };
+
 // Replaces rwc.ovl with the line and CR LF: a new file beside it, flushed, renamed over the old
-// one, keeping its name and permissions. False on any failure; the old file is then untouched.
-bool WriteHandoff(const std::filesystem::path& path, const HandoffState& state);
-// The same replacement for any small text file of the system.
-bool ReplaceFile(const std::filesystem::path& path, std::string_view content);
+// one, keeping its name and permissions. kNotWritten leaves the old file untouched.
+WriteResult WriteHandoff(const std::filesystem::path& path, const HandoffState& state);
+// The same replacement for any small text file of the system. With Link::kWriteThrough a
+// symlink's target is replaced in its own folder; only a regular file, or none, is replaced then.
+WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view content,
+                        Link link = Link::kReplace);
+
+// Removes what a rewrite leaves behind when a program ends between creating its temporary file
+// and renaming it: only regular files of this user named .rwc.ovl.XXXXXX or .rwc.cnf.XXXXXX (in
+// any case of letters) and last changed before older_than.
+void RemoveLeftovers(const std::filesystem::path& dir, std::time_t older_than);
+// Temporary files changed this recently may belong to a program writing right now.
+inline constexpr std::time_t kLeftoverAge = 60;
 
 struct DisplayConfig {
   char ColorSet = '3';     // "1", "2", anything else monochrome

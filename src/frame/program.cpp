@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/cp437.h"
 
@@ -80,6 +81,12 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
   // The start drive decides where the data files are.
   frame.StartDrive = machine.drives.CurrentDrive();
   frame.OnFloppy = frame.StartDrive == 'A';
+  // A program that ended between creating and renaming a replacement of rwc.ovl or rwc.cnf left
+  // its temporary file beside them.
+  const auto handoff_path = frame.DataPath("rwc.ovl");
+  RemoveLeftovers(handoff_path.has_parent_path() ? handoff_path.parent_path() : ".",
+                  std::time(nullptr) - kLeftoverAge);
+  bool no_handoff = false;
   // Reading the hand-off file, opening rwc.db2 and reading the participant's record: any failure
   // here is fatal.
   try {
@@ -87,8 +94,12 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
       throw StartupError("Drive B: not ready");
     }
     std::string error;
-    auto handoff = ReadHandoff(frame.DataPath("rwc.ovl"), error);
-    if (!handoff) throw StartupError(error);
+    auto handoff = ReadHandoff(handoff_path, error);
+    if (!handoff) {
+      std::error_code unknown;
+      no_handoff = !std::filesystem::exists(handoff_path, unknown) && !unknown;
+      throw StartupError(error);
+    }
     frame.handoff = *handoff;
     const auto db_path = frame.DataPath("rwc.db2");
     switch (frame.records.Open(db_path)) {
@@ -113,6 +124,11 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
     console.MoveCursor(kFatalRow, kFatalColumn);
     console.Write(kFatalRow, kFatalColumn, platform::cp437::FromUtf8(failure.what()), kGreyOnBlack);
     machine.device.Fatal(failure.what());
+    // Started from the shell in a folder meru never prepared: say where the program belongs.
+    if (no_handoff) {
+      std::fprintf(stderr, "%.*s is started from meru, which chooses the participant.\n",
+                   static_cast<int>(program.name.size()), program.name.data());
+    }
     return 1;
   }
   // From here on failures are skipped; an unusable rwc.cnf gives the defaults.
@@ -177,26 +193,84 @@ bool DiskPrompt(FrameState& frame) {
   }
 }
 
-bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary,
-                       std::string_view keys) {
+namespace {
+
+// Characters, not bytes: a UTF-8 sequence takes one column.
+size_t Columns(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+void AppendWrapped(std::string& out, std::string_view paragraph) {
+  std::string line;
+  size_t at = 0;
+  while (at < paragraph.size()) {
+    const size_t blank = paragraph.find(' ', at);
+    const std::string_view word =
+        paragraph.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at);
+    at = blank == std::string_view::npos ? paragraph.size() : blank + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && Columns(line) + 1 + Columns(word) > kHelpWidth) {
+      out += line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  out += line + "\n";
+}
+
+void PrintTo(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+std::string HelpText(const ProgramHelp& help) {
+  std::string usage = "Usage: " + std::string(help.name) + " [--help | --version]";
+  if (!help.operands.empty()) usage += " " + std::string(help.operands);
+  std::string text;
+  AppendWrapped(text, usage);
+  for (const auto& paragraph : help.paragraphs) {
+    text += "\n";
+    AppendWrapped(text, paragraph);
+  }
+  text += "\n";
+  AppendWrapped(text,
+                "Options: --help (or -h) shows this text and --version the version; any "
+                "other option is refused.");
+  return text;
+}
+
+std::optional<int> HandleCommandLine(int argc, char** argv, const ProgramHelp& help,
+                                     std::vector<std::string>* operands) {
+  const std::string name(help.name);
+  const auto refuse = [&](const std::string& what) {
+    PrintTo(stderr, name + ": " + what + "; see --help\n");
+    return 2;
+  };
+  bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::printf("Usage: %.*s\n\n%.*s\n\n", static_cast<int>(name.size()), name.data(),
-                  static_cast<int>(summary.size()), summary.data());
-      std::printf(
-          "It works on the data files rwc.db2, rwc.ovl and rwc.cnf of the current directory\n"
-          "(of drive B when started from drive A). %.*s\n"
-          "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See %.*s(1).\n",
-          static_cast<int>(keys.size()), keys.data(), static_cast<int>(name.size()), name.data());
-      return true;
-    }
-    if (arg == "--version") {
-      std::printf("%.*s %s\n", static_cast<int>(name.size()), name.data(), RWC_VERSION);
-      return true;
+    if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (!options_end && (arg == "--help" || arg == "-h")) {
+      PrintTo(stdout, HelpText(help));
+      return 0;
+    } else if (!options_end && arg == "--version") {
+      PrintTo(stdout, name + " " + RWC_VERSION + "\n");
+      return 0;
+    } else if (!options_end && arg.size() > 1 && arg.front() == '-') {
+      return refuse("unknown option " + std::string(arg));
+    } else if (operands == nullptr) {
+      return refuse("unexpected argument " + std::string(arg));
+    } else {
+      operands->emplace_back(arg);
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace rwc::frame

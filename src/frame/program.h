@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/data_files.h"
 #include "frame/record.h"
@@ -67,14 +69,21 @@ int ReturnToMain(FrameState& frame);
 // Waits for the program disk in drive A; false when the user gave up with Esc.
 bool DiskPrompt(FrameState& frame);
 
-// The keys the programs share, as --help names them after "Keys: " (the line is 41 columns in).
-inline constexpr std::string_view kProgramKeys =
-    "Keys: F1 or ; help, F2 or < options,\n"
-    "Esc back; Alt+Right or Shift+Right where Ctrl+Right does not arrive.";
-
-// --help and --version: prints and returns true when the command line asks for them; any other
-// argument is ignored. keys: the sentence on the program's keys, broken to fit 80 columns.
-bool HandleCommandLine(int argc, char** argv, std::string_view name, std::string_view summary,
-                       std::string_view keys = kProgramKeys);
+// What --help tells about a program: the usage line, then each paragraph wrapped to fit the
+// terminal, the first saying what the program is for, the options last.
+struct ProgramHelp {
+  std::string_view name;
+  std::string_view operands;  // what follows the options on the usage line, such as "DIRECTORY"
+  std::vector<std::string> paragraphs;
+};
+// The text of --help, every line at most kHelpWidth characters.
+inline constexpr size_t kHelpWidth = 79;
+std::string HelpText(const ProgramHelp& help);
+// Reads the command line. --help (or -h) and --version print on standard output and give exit
+// status 0; an unknown option, or an argument the program does not take, is reported on
+// standard error with exit status 2. Nothing when the program is to run; its operands (after
+// "--" they may start with "-") are then in operands, which only programs that take some pass.
+std::optional<int> HandleCommandLine(int argc, char** argv, const ProgramHelp& help,
+                                     std::vector<std::string>* operands = nullptr);
 
 }  // namespace rwc::frame

@@ -9,11 +9,17 @@
 namespace rwc::frame {
 namespace {
 
-int RunWithDevice(int argc, char** argv, std::string_view name, std::string_view summary,
-                  std::string_view keys,
+// What evlog, weekstat and lifestat have in common, after what each is for.
+constexpr std::string_view kStartedFromMeru =
+    "It is started from meru, which chooses the participant, and starts meru again when it "
+    "ends. It works on the data files rwc.db2, rwc.ovl and rwc.cnf of the current directory (of "
+    "drive B when started from drive A).";
+
+int RunWithDevice(int argc, char** argv, const ProgramHelp& help,
                   const std::function<std::unique_ptr<platform::TonePlayer>()>& open_tone_player,
                   const std::function<int(platform::Machine&)>& body) {
-  if (HandleCommandLine(argc, argv, name, summary, keys)) return 0;
+  if (const auto status = HandleCommandLine(argc, argv, help)) return *status;
+  const std::string_view name = help.name;
   std::string error;
   if (!platform::TerminalDevice::CheckTerminal(error)) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), error.c_str());
@@ -38,16 +44,19 @@ int RunWithDevice(int argc, char** argv, std::string_view name, std::string_view
 
 }  // namespace
 
-int RunMachineInTerminal(int argc, char** argv, std::string_view name, std::string_view summary,
-                         std::string_view keys,
+int RunMachineInTerminal(int argc, char** argv, const ProgramHelp& help,
                          const std::function<int(platform::Machine&)>& body) {
-  return RunWithDevice(argc, argv, name, summary, keys, {}, body);
+  return RunWithDevice(argc, argv, help, {}, body);
 }
 
 int RunInTerminal(int argc, char** argv, const ProgramDescription& program,
-                  std::string_view summary) {
+                  std::vector<std::string> paragraphs) {
+  ProgramHelp help{program.name, "", std::move(paragraphs)};
+  if (!help.paragraphs.empty()) {
+    help.paragraphs.insert(help.paragraphs.begin() + 1, std::string(kStartedFromMeru));
+  }
   return RunWithDevice(
-      argc, argv, program.name, summary, kProgramKeys, program.open_tone_player,
+      argc, argv, help, program.open_tone_player,
       [&program](platform::Machine& machine) { return RunProgram(machine, program); });
 }
 

@@ -1,8 +1,6 @@
 // Display: the colour set and the sound switch, written to rwc.cnf for meru and the programs.
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "frame/data_files.h"
@@ -71,12 +69,9 @@ void Draw(MeruState& s) {
 std::array<std::string, 3> KeptItems(const std::filesystem::path& path) {
   std::array<std::string, 3> kept{std::string(kNewFileItems[0]), std::string(kNewFileItems[1]),
                                   std::string(kNewFileItems[2])};
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return kept;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  const auto items = frame::SplitItems(content.str());
+  const frame::SmallFile file = frame::ReadSmallFile(path);
+  if (file.status != frame::SmallFile::Status::kOk) return kept;
+  const auto items = frame::SplitItems(file.content);
   if (items.size() < 3) return kept;
   for (size_t i = 0; i < 3; ++i) kept[i] = items[i].text;
   return kept;
@@ -124,10 +119,18 @@ void DisplayScreen(MeruState& s) {
           index(fields, 1) == index(before, 1)
               ? s.config.items[4]
               : std::string(kSoundItems[static_cast<size_t>(index(fields, 1))])};
-      if (frame::ReplaceFile(*path, ConfigLine(items))) {
-        s.ApplyConfig(frame::ReadDisplayConfig(*path));
-        s.Say("Display settings saved in rwc.cnf.");
-        return;
+      switch (frame::ReplaceFile(*path, ConfigLine(items), frame::Link::kWriteThrough)) {
+        case frame::WriteResult::kWritten:
+          s.ApplyConfig(frame::ReadDisplayConfig(*path));
+          s.Say("Display settings saved in rwc.cnf.");
+          return;
+        case frame::WriteResult::kDiskError:
+          // The new settings are in the file: saving them again would change nothing.
+          s.ApplyConfig(frame::ReadDisplayConfig(*path));
+          s.Fail("Display settings saved, but the disk reported an error: check the disk.");
+          return;
+        case frame::WriteResult::kNotWritten:
+          break;
       }
       s.Fail("rwc.cnf could not be written: the display settings were not changed.");
     } else {

@@ -31,7 +31,8 @@ bool StartProgram(MeruState& s, int record_number, const ProgramToStart& program
     return false;
   }
   frame::HandoffState state = HandoffFor(s, record_number, program);
-  if (!frame::WriteHandoff(*path, state)) {
+  // A disk error after the rename leaves the new hand-off in place for the program to read.
+  if (frame::WriteHandoff(*path, state) == frame::WriteResult::kNotWritten) {
     s.Fail("rwc.ovl could not be written, so " + std::string(program.name) + " was not started.");
     return false;
   }
@@ -54,7 +55,7 @@ std::optional<int> TakeHandoff(MeruState& s) {
   const bool posted = state->UpdatedFlag == "y";
   state->HandoffText1.clear();
   state->UpdatedFlag = "n";
-  const bool cleared = frame::WriteHandoff(*path, *state);
+  const frame::WriteResult cleared = frame::WriteHandoff(*path, *state);
   if (n < 1 || n > s.Count()) {
     s.Fail("rwc.ovl names record " + std::to_string(n) + ", which is not in rwc.db2.");
     return std::nullopt;
@@ -68,8 +69,10 @@ std::optional<int> TakeHandoff(MeruState& s) {
     s.Say(std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))) +
           ".");
   }
-  if (!cleared) {
+  if (cleared == frame::WriteResult::kNotWritten) {
     s.Fail("rwc.ovl could not be rewritten: the next start of meru opens this menu again.");
+  } else if (cleared == frame::WriteResult::kDiskError) {
+    s.Fail("rwc.ovl was rewritten, but the disk reported an error: check the disk.");
   }
   return n;
 }

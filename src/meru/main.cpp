@@ -4,11 +4,15 @@
 
 int main(int argc, char** argv) {
   return rwc::frame::RunMachineInTerminal(
-      argc, argv, "meru",
-      "The main menu of the fitness log: participants, the weekly goal, a new year and\n"
-      "the display settings; starts evlog, weekstat and lifestat.",
-      // meru has neither an F2 menu nor Ctrl+Right.
-      "Keys: F1 or ; help, Esc back; a choice\n"
-      "by its number, or the arrow keys and Enter.",
+      argc, argv,
+      {"meru",
+       "",
+       {"The main menu of the fitness log: participants, the weekly goal, a new year and the "
+        "display settings; starts evlog, weekstat and lifestat.",
+        // meru has neither an F2 menu nor Ctrl+Right.
+        "It works on the data files rwc.db2, rwc.ovl and rwc.cnf of the current directory (of "
+        "drive B when started from drive A). Keys: F1 or ; help, Esc back; a choice by its "
+        "number, or the arrow keys and Enter.",
+        "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See meru(1)."}},
       rwc::meru::RunMeru);
 }

@@ -301,7 +301,8 @@ bool GiveNewDirectoryColours(MeruState& s) {
   if (!path) return false;
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) return true;
-  if (!frame::ReplaceFile(*path, kNewConfig)) return false;
+  // Written with a disk error, the colours are in the file all the same.
+  if (frame::ReplaceFile(*path, kNewConfig) == frame::WriteResult::kNotWritten) return false;
   s.ApplyConfig(frame::ReadDisplayConfig(*path));
   return true;
 }

@@ -10,6 +10,7 @@ namespace {
 
 int failures_left = 0;
 int failure_error = 0;
+int successes_first = 0;
 int interruptions_left = 0;
 
 template <typename Flush>
@@ -20,6 +21,9 @@ bool Retried(int fd, Flush flush) {
       --interruptions_left;
       errno = EINTR;
       result = -1;
+    } else if (failures_left > 0 && successes_first > 0) {
+      --successes_first;
+      result = flush(fd);
     } else if (failures_left > 0) {
       --failures_left;
       errno = failure_error;
@@ -42,9 +46,10 @@ bool FlushAll(int fd) {
   return Retried(fd, [](int f) { return ::fsync(f); });
 }
 
-void InjectFlushFailures(int count, int error) {
+void InjectFlushFailures(int count, int error, int after) {
   failures_left = count;
   failure_error = error;
+  successes_first = after;
 }
 
 void InjectFlushInterruptions(int count) {

@@ -11,8 +11,9 @@ bool FlushData(int fd);
 bool FlushAll(int fd);
 
 // For tests: the next count flushes (either kind) fail with error, as a failing disk would make
-// them; 0 ends the failures. The writes before them stay in the file.
-void InjectFlushFailures(int count, int error);
+// them; 0 ends the failures. The writes before them stay in the file. With after, that many
+// flushes succeed first (the rename of a replaced file is flushed second, through its folder).
+void InjectFlushFailures(int count, int error, int after = 0);
 // For tests: the next count flushes are first interrupted by a signal (EINTR) once each.
 void InjectFlushInterruptions(int count);
 

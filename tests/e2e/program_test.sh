@@ -2,7 +2,8 @@
 # One of the system's programs on a real terminal emulator: it starts on demo data in a detached
 # tmux of pinned size, TERM and locale, shows its screen, and on Esc hands the terminal to meru
 # (a stand-in that leaves a marker) in the same directory, without going back to the shell.
-# A start without data files ends with the fatal message left readable at row 10, column 25.
+# A start without data files ends with the fatal message left readable at row 10, column 25, and
+# a line below it that names meru. A FIFO or /dev/zero as rwc.cnf does not stop the program.
 #
 # usage: program_test.sh PROGRAM MAKE_DEMO [LEAVE_KEY]
 set -u
@@ -42,7 +43,20 @@ screen_text | grep -q '^EXIT=0$' && fail "$name ended with status 0 without its 
 message=$(row 10)
 [ "${message:0:24}" = "                        " ] && [ -n "${message:24}" ] ||
   fail "no message at row 10, column 25: '$message'"
-row 11 | grep -q '^EXIT=' || fail "the cursor was not left below the message"
+[ "$(row 11)" = "$name is started from meru, which chooses the participant." ] ||
+  fail "no line on standard error below the message: '$(row 11)'"
+row 12 | grep -q '^EXIT=' || fail "the cursor was not left below the message"
 [ -e "$work/meru-started" ] && fail "meru started after a fatal start-up failure"
+
+# rwc.cnf that would stall a reader: a FIFO nobody writes, a link to /dev/zero.
+for kind in fifo zero; do
+  echo "== $name with a $kind as rwc.cnf"
+  rm -f "$work/meru-started" "$work/data/rwc.cnf"
+  if [ "$kind" = fifo ]; then mkfifo "$work/data/rwc.cnf"; else ln -s /dev/zero "$work/data/rwc.cnf"; fi
+  e2e_start "" "$name"
+  wait_for "no top bar with F1-Help and F2-Options with a $kind as rwc.cnf" top_bar_shown
+  t send-keys -t e2e "$leave_key"
+  wait_for "meru not started with a $kind as rwc.cnf" test -e "$work/meru-started"
+done
 
 e2e_verdict

@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <functional>
+
+#include "platform/file_io.h"
+#include "tests/frame/strange_files.h"
 #include "tests/support/bench.h"
 
 namespace rwc::frame {
@@ -69,7 +77,7 @@ TEST(Handoff, IsReplacedWholeKeepingItsPermissions) {
   state.ModuleCode = "e";
   state.UpdatedFlag = "y";
   state.RecordNumber = 1;
-  ASSERT_TRUE(WriteHandoff(bench.File("rwc.ovl"), state));
+  ASSERT_EQ(WriteHandoff(bench.File("rwc.ovl"), state), WriteResult::kWritten);
   EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"A\",\"e\",\"y\",1,\"\",0\r\n");
   struct stat st {};
   ASSERT_EQ(::stat(bench.File("rwc.ovl").c_str(), &st), 0);
@@ -138,6 +146,147 @@ TEST(ParseInteger, TheSixteenBitRangeAndNoMore) {
       {"1x", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class StrangeSmallFile : public ::testing::TestWithParam<testing::Strange> {};
+
+TEST_P(StrangeSmallFile, StopsTheHandoffWithAMessageAndGivesTheConfigDefaults) {
+  testing::TestBench bench;
+  ASSERT_TRUE(testing::MakeStrange(bench.File("rwc.ovl"), GetParam()));
+  ASSERT_TRUE(testing::MakeStrange(bench.File("rwc.cnf"), GetParam()));
+  std::string error;
+  EXPECT_FALSE(ReadHandoff(bench.File("rwc.ovl"), error));
+  const bool regular =
+      GetParam() != testing::Strange::kFifo && GetParam() != testing::Strange::kDevZero;
+  EXPECT_EQ(error, regular ? "File too large: rwc.ovl" : "Not a regular file: rwc.ovl");
+  const DisplayConfig config = ReadDisplayConfig(bench.File("rwc.cnf"));
+  EXPECT_EQ(config.ColorSet, '3');
+  EXPECT_EQ(config.SoundSwitch, '1');
+  EXPECT_EQ(config.items, (DisplayConfig{}.items));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StrangeSmallFile,
+                         ::testing::Values(testing::Strange::kFifo, testing::Strange::kDevZero,
+                                           testing::Strange::kHugeSparse,
+                                           testing::Strange::kJustTooLong),
+                         [](const auto& kind) { return testing::StrangeName(kind.param); });
+
+TEST(SmallFile, ALinkToARegularFileAndAFileAtTheLimitAreRead) {
+  testing::TestBench bench;
+  std::string line = "\"a\",\"b\",\"c\",\"2\",\"0\"\r\n";
+  line.resize(kSmallFileLimit, ' ');
+  bench.WriteText("shared.cnf", line);
+  std::filesystem::create_symlink("shared.cnf", bench.File("rwc.cnf"));
+  EXPECT_EQ(ReadDisplayConfig(bench.File("rwc.cnf")).ColorSet, '2');
+  bench.WriteText("rwc.ovl", "\"A\",\"w\",\"n\",1,\"B\",3\r\n");
+  std::string error;
+  ASSERT_TRUE(ReadHandoff(bench.File("rwc.ovl"), error)) << error;
+  ASSERT_EQ(::chmod(bench.File("rwc.ovl").c_str(), 0), 0);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(ReadHandoff(bench.File("rwc.ovl"), error));
+    EXPECT_EQ(error, "Cannot read rwc.ovl: Permission denied");
+  }
+}
+
+TEST(ReplaceFile, AFailedFlushSaysWhatTheFileHolds) {
+  struct Case {
+    std::string what;
+    int fail_after;  // flushes that succeed first: the new file's, then its folder's
+    int interruptions;
+    WriteResult result;
+    bool replaced;
+  } cases[] = {
+      {"the new file's flush fails", 0, 0, WriteResult::kNotWritten, false},
+      {"the folder's flush fails after the rename", 1, 0, WriteResult::kDiskError, true},
+      {"both flushes are interrupted once", -1, 2, WriteResult::kWritten, true},
+  };
+  for (const auto& c : cases) {
+    testing::TestBench bench;
+    const std::string old_line = "\"A\",\"w\",\"n\",1,\"B\",3\r\n";
+    bench.WriteText("rwc.ovl", old_line);
+    HandoffState state;
+    state.ModuleCode = "w";
+    state.UpdatedFlag = "y";
+    state.RecordNumber = 1;
+    if (c.fail_after >= 0) platform::io::InjectFlushFailures(1, EIO, c.fail_after);
+    platform::io::InjectFlushInterruptions(c.interruptions);
+    EXPECT_EQ(WriteHandoff(bench.File("rwc.ovl"), state), c.result) << c.what;
+    platform::io::InjectFlushFailures(0, 0);
+    platform::io::InjectFlushInterruptions(0);
+    EXPECT_EQ(bench.ReadText("rwc.ovl"), c.replaced ? HandoffLine(state) + "\r\n" : old_line)
+        << c.what;
+    EXPECT_EQ(Entries(bench.dir()), std::vector<std::string>{"rwc.ovl"}) << c.what;
+  }
+}
+
+TEST(ReplaceFile, ASymlinkedConfigIsWrittenAtItsTarget) {
+  testing::TestBench bench;
+  std::filesystem::create_directories(bench.File("club"));
+  std::filesystem::create_directories(bench.File("data"));
+  bench.WriteText("club/Shared.cnf", "old");
+  ASSERT_EQ(::chmod(bench.File("club/Shared.cnf").c_str(), 0640), 0);
+  std::filesystem::create_symlink("../club/Shared.cnf", bench.File("data/rwc.cnf"));
+  EXPECT_EQ(ReplaceFile(bench.File("data/rwc.cnf"), "new", Link::kWriteThrough),
+            WriteResult::kWritten);
+  EXPECT_TRUE(std::filesystem::is_symlink(bench.File("data/rwc.cnf")));
+  EXPECT_EQ(bench.ReadText("club/Shared.cnf"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(bench.File("club/Shared.cnf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(bench.File("club")), std::vector<std::string>{"Shared.cnf"});
+  EXPECT_EQ(Entries(bench.File("data")), std::vector<std::string>{"rwc.cnf"});
+}
+
+TEST(ReplaceFile, WritesThroughNoLinkToNothingOrToADevice) {
+  testing::TestBench bench;
+  const struct {
+    std::string what;
+    std::function<void(const std::filesystem::path&)> make;
+  } cases[] = {
+      {"a link to a missing file",
+       [&](const auto& p) { std::filesystem::create_symlink(bench.File("gone.cnf"), p); }},
+      {"a link to a device",
+       [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); }},
+      {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    const auto path = bench.File("rwc.cnf");
+    std::filesystem::remove(path);
+    c.make(path);
+    EXPECT_EQ(ReplaceFile(path, "new", Link::kWriteThrough), WriteResult::kNotWritten) << c.what;
+    EXPECT_EQ(Entries(bench.dir()), std::vector<std::string>{"rwc.cnf"}) << c.what;
+  }
+}
+
+TEST(RemoveLeftovers, TakesOnlyOurOldTemporaryFiles) {
+  testing::TestBench bench;
+  const std::time_t now = std::time(nullptr);
+  const auto age = [&](const std::string& name, std::time_t seconds) {
+    const utimbuf times{now - seconds, now - seconds};
+    ASSERT_EQ(::utime(bench.File(name).c_str(), &times), 0) << name;
+  };
+  for (const std::string name :
+       {".rwc.ovl.Ab3xYz", ".RWC.CNF.q9Z0aa", ".rwc.cnf.recent", ".rwc.db2.Ab3xYz",
+        ".rwc.ovl.Ab3xY", ".rwc.ovl.Ab-xYz", "rwc.ovl"}) {
+    bench.WriteText(name, "x");
+    age(name, name == ".rwc.cnf.recent" ? 5 : 3600);
+  }
+  std::filesystem::create_directory(bench.File(".rwc.ovl.dir123"));
+  std::filesystem::create_symlink("rwc.ovl", bench.File(".rwc.cnf.link12"));
+  RemoveLeftovers(bench.dir(), now - kLeftoverAge);
+  EXPECT_EQ(Entries(bench.dir()),
+            (std::vector<std::string>{".rwc.cnf.link12", ".rwc.cnf.recent", ".rwc.db2.Ab3xYz",
+                                      ".rwc.ovl.Ab-xYz", ".rwc.ovl.Ab3xY", ".rwc.ovl.dir123",
+                                      "rwc.ovl"}));
 }
 
 }  // namespace
