@@ -33,6 +33,15 @@ bool IsOurTempName(std::string_view name) {
   return true;
 }
 
+// After a rewrite whose end is uncertain, the file tells the truth: the new content in place is
+// written (though the disk reported an error), anything else is not written.
+WriteResult ReadBack(const std::filesystem::path& path, std::string_view content) {
+  const SmallFile file = ReadSmallFile(path);
+  return file.status == SmallFile::Status::kOk && file.content == content
+             ? WriteResult::kDiskError
+             : WriteResult::kNotWritten;
+}
+
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
@@ -238,18 +247,22 @@ WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view cont
   // is then the truth.
   ok = ok && platform::io::FlushAll(fd);
   ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return WriteResult::kNotWritten;
   }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    // A rename reported as failed may still have happened (a network folder answering late).
+    ::unlink(temp.c_str());
+    return ReadBack(target, content);
+  }
   // The rename itself reaches the disk only once the directory is flushed. When that fails the
-  // new content is in place all the same, and the caller must not say otherwise.
+  // new content may be in place all the same, and the caller must not say otherwise.
   const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) return WriteResult::kWritten;
   const bool flushed = platform::io::FlushAll(dir_fd);
   ::close(dir_fd);
-  return flushed ? WriteResult::kWritten : WriteResult::kDiskError;
+  return flushed ? WriteResult::kWritten : ReadBack(target, content);
 }
 
 WriteResult WriteHandoff(const std::filesystem::path& path, const HandoffState& state) {
@@ -273,6 +286,11 @@ void RemoveLeftovers(const std::filesystem::path& dir, std::time_t older_than) {
     ::unlinkat(dir_fd, entry->d_name, 0);
   }
   ::closedir(entries);
+}
+
+void RemoveLeftoversBeside(const std::filesystem::path& file) {
+  RemoveLeftovers(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."),
+                  std::time(nullptr) - kLeftoverAge);
 }
 
 DisplayConfig ReadDisplayConfig(const std::filesystem::path& path) {

@@ -75,6 +75,8 @@ WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view cont
 void RemoveLeftovers(const std::filesystem::path& dir, std::time_t older_than);
 // Temporary files changed this recently may belong to a program writing right now.
 inline constexpr std::time_t kLeftoverAge = 60;
+// At a program's start: the leftovers at least kLeftoverAge old in the folder of file.
+void RemoveLeftoversBeside(const std::filesystem::path& file);
 
 struct DisplayConfig {
   char ColorSet = '3';     // "1", "2", anything else monochrome

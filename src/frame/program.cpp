@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/cp437.h"
 
@@ -84,8 +83,7 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
   // A program that ended between creating and renaming a replacement of rwc.ovl or rwc.cnf left
   // its temporary file beside them.
   const auto handoff_path = frame.DataPath("rwc.ovl");
-  RemoveLeftovers(handoff_path.has_parent_path() ? handoff_path.parent_path() : ".",
-                  std::time(nullptr) - kLeftoverAge);
+  RemoveLeftoversBeside(handoff_path);
   bool no_handoff = false;
   // Reading the hand-off file, opening rwc.db2 and reading the participant's record: any failure
   // here is fatal.

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "frame/data_files.h"
 #include "meru/help_box.h"
 #include "meru/launch.h"
 #include "meru/screens.h"
@@ -79,6 +80,8 @@ int RunMeru(platform::Machine& machine) {
     End(s);
     return 0;
   }
+  // A program that ended while it replaced rwc.ovl or rwc.cnf left its temporary file behind.
+  if (auto path = s.DataPath("rwc.ovl")) frame::RemoveLeftoversBeside(*path);
   if (auto path = s.DataPath("rwc.cnf")) s.ApplyConfig(frame::ReadDisplayConfig(*path));
   const bool loaded = s.Reload();
   // A hand-off file beside a missing or unreadable rwc.db2 names no participant to reopen.

@@ -3,7 +3,8 @@
 # tmux of pinned size, TERM and locale, shows its screen, and on Esc hands the terminal to meru
 # (a stand-in that leaves a marker) in the same directory, without going back to the shell.
 # A start without data files ends with the fatal message left readable at row 10, column 25, and
-# a line below it that names meru. A FIFO or /dev/zero as rwc.cnf does not stop the program.
+# a line below it that names meru. A FIFO, /dev/zero or a huge file as rwc.cnf gives the default
+# colours; as rwc.ovl it stops the program at once with a message.
 #
 # usage: program_test.sh PROGRAM MAKE_DEMO [LEAVE_KEY]
 set -u
@@ -48,15 +49,38 @@ message=$(row 10)
 row 12 | grep -q '^EXIT=' || fail "the cursor was not left below the message"
 [ -e "$work/meru-started" ] && fail "meru started after a fatal start-up failure"
 
-# rwc.cnf that would stall a reader: a FIFO nobody writes, a link to /dev/zero.
-for kind in fifo zero; do
-  echo "== $name with a $kind as rwc.cnf"
-  rm -f "$work/meru-started" "$work/data/rwc.cnf"
-  if [ "$kind" = fifo ]; then mkfifo "$work/data/rwc.cnf"; else ln -s /dev/zero "$work/data/rwc.cnf"; fi
+# Files that would stall a reader: a FIFO nobody writes, a link to /dev/zero, a 100 MB file
+# (sparse, a valid line first).
+make_strange() {
+  rm -f "$2"
+  case $1 in
+    fifo) mkfifo "$2" ;;
+    zero) ln -s /dev/zero "$2" ;;
+    huge) printf '"1","2","3","1","1"\r\n' >"$2" && truncate -s 100M "$2" ;;
+  esac
+}
+cp "$work/data/rwc.ovl" "$work/rwc.ovl.good"
+for kind in fifo zero huge; do
+  echo "== $name with a $kind as rwc.cnf runs with the default colours"
+  rm -f "$work/meru-started"
+  make_strange "$kind" "$work/data/rwc.cnf"
   e2e_start "" "$name"
   wait_for "no top bar with F1-Help and F2-Options with a $kind as rwc.cnf" top_bar_shown
   t send-keys -t e2e "$leave_key"
   wait_for "meru not started with a $kind as rwc.cnf" test -e "$work/meru-started"
+
+  echo "== $name with a $kind as rwc.ovl stops with a message"
+  rm -f "$work/meru-started" "$work/data/rwc.cnf"
+  make_strange "$kind" "$work/data/rwc.ovl"
+  e2e_start "" "$name"
+  wait_for "$name did not end with a $kind as rwc.ovl" eval 'screen_text | grep -q "^EXIT=1$"'
+  expected="Not a regular file: rwc.ovl"
+  [ "$kind" = huge ] && expected="File too large: rwc.ovl"
+  [ "$(row 10)" = "                        $expected" ] ||
+    fail "not '$expected' at row 10, column 25: '$(row 10)'"
+  row 11 | grep -q '^EXIT=' || fail "more than the message with a $kind as rwc.ovl: '$(row 11)'"
+  [ -e "$work/meru-started" ] && fail "meru started with a $kind as rwc.ovl"
+  rm -f "$work/data/rwc.ovl" && cp "$work/rwc.ovl.good" "$work/data/rwc.ovl"
 done
 
 e2e_verdict
