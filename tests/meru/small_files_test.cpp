@@ -1,5 +1,5 @@
 // meru and the small files: strange files as rwc.ovl and rwc.cnf, leftovers of a crashed
-// rewrite, a shared rwc.cnf behind a symlink and the display settings on a failing disk.
+// rewrite, a shared rwc.cnf behind a symlink, and rwc.ovl and rwc.cnf written on a failing disk.
 #include <gtest/gtest.h>
 #include <utime.h>
 
@@ -114,6 +114,35 @@ TEST(Display, OnAFailingDiskSaysWhatRwcCnfHolds) {
     EXPECT_TRUE(Contains(Shown(bench, 23, c.form_open ? 1 : 0), c.said)) << c.what;
     EXPECT_EQ(bench.ReadText("rwc.cnf"), c.held) << c.what;
     EXPECT_EQ(bench.console.At(2, 1).attr.bg, c.background) << c.what;
+  }
+}
+
+TEST(Return, OnAFailingDiskSaysWhatRwcOvlHolds) {
+  const std::string marked = "\"F\",\"e\",\"y\",1,\"1\",1\r\n";
+  struct Case {
+    std::string what;
+    int flushes_before;  // that succeed: the new file's, then its folder's
+    std::string said;
+    std::string held;
+  } cases[] = {
+      {"the new file's flush fails", 0,
+       "rwc.ovl could not be rewritten: the next start of meru opens this menu again.", marked},
+      {"the folder's flush fails", 1,
+       "rwc.ovl was rewritten, but the disk reported an error: check the disk.",
+       "\"\",\"e\",\"n\",1,\"1\",1\r\n"},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+    bench.WriteText("rwc.ovl", marked);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    platform::io::InjectFlushFailures(1, EIO, c.flushes_before);
+    bench.Run();
+    platform::io::InjectFlushFailures(0, 0);
+    EXPECT_TRUE(Contains(Shown(bench, 1, 1), "F U N C T I O N S   M E N U")) << c.what;
+    EXPECT_TRUE(Contains(Shown(bench, 23, 1), c.said)) << c.what << ": " << Shown(bench, 23, 1);
+    EXPECT_EQ(bench.ReadText("rwc.ovl"), c.held) << c.what;
   }
 }
 
