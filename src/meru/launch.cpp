@@ -1,6 +1,8 @@
 // The hand-off to the three programs and back.
 #include "meru/launch.h"
 
+#include <system_error>
+
 #include "frame/record.h"
 #include "platform/cp437.h"
 
@@ -8,8 +10,39 @@ namespace rwc::meru {
 namespace {
 
 constexpr std::string_view kPosted = "Event posted for ";
+constexpr std::string_view kNotRewritten =
+    "rwc.ovl could not be rewritten, so this posting may be announced again.";
+
+// The folder that holds rwc.ovl, the same text for every session that works on it.
+std::string DataFolder(const std::filesystem::path& ovl) {
+  std::error_code error;
+  auto folder = std::filesystem::weakly_canonical(ovl, error).parent_path();
+  if (error) folder = std::filesystem::absolute(ovl, error).lexically_normal().parent_path();
+  return folder.string();
+}
 
 }  // namespace
+
+std::string ReturnText(const ReturnPoint& point) {
+  return std::to_string(point.participant) + "," + std::to_string(point.list_top) + "," +
+         std::to_string(point.functions_item) + "," + point.ModuleCode + "," + point.folder;
+}
+
+std::optional<ReturnPoint> ParseReturn(std::string_view text) {
+  std::string_view items[4];
+  for (auto& item : items) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    item = text.substr(0, comma);
+    text.remove_prefix(comma + 1);
+  }
+  const auto participant = frame::ParseInteger(items[0]);
+  const auto list_top = frame::ParseInteger(items[1]);
+  const auto functions_item = frame::ParseInteger(items[2]);
+  if (!participant || !list_top || !functions_item || text.empty()) return std::nullopt;
+  return ReturnPoint{*participant, *list_top, *functions_item, std::string(items[3]),
+                     std::string(text)};
+}
 
 frame::HandoffState HandoffFor(const MeruState& s, int record_number,
                                const ProgramToStart& program) {
@@ -36,8 +69,13 @@ bool StartProgram(MeruState& s, int record_number, const ProgramToStart& program
     s.Fail("rwc.ovl could not be written, so " + std::string(program.name) + " was not started.");
     return false;
   }
-  if (s.machine.launcher.Start(program.name)) return true;
-  // Nothing was started: a later start of meru from the shell must not reopen this menu.
+  auto& launcher = s.machine.launcher;
+  const ReturnPoint point{record_number, s.list_top, s.functions_item,
+                          std::string(program.ModuleCode), DataFolder(*path)};
+  launcher.HandOn(kReturnSetting, ReturnText(point));
+  if (launcher.Start(program.name)) return true;
+  launcher.HandOn(kReturnSetting, std::nullopt);
+  // Nothing was started: rwc.ovl no longer says that meru started a program.
   state.HandoffText1.clear();
   frame::WriteHandoff(*path, state);
   s.Fail(std::string(program.name) +
@@ -46,31 +84,38 @@ bool StartProgram(MeruState& s, int record_number, const ProgramToStart& program
 }
 
 std::optional<int> TakeHandoff(MeruState& s) {
+  auto& launcher = s.machine.launcher;
+  const auto text = launcher.Inherited(kReturnSetting);
+  if (!text) return std::nullopt;
+  // Taken once: each program this meru starts is handed a return point of its own.
+  launcher.HandOn(kReturnSetting, std::nullopt);
+  const auto point = ParseReturn(*text);
   const auto path = s.DataPath("rwc.ovl");
-  if (!path) return std::nullopt;
+  // A return point for another data folder is not this session's.
+  if (!point || !path || point->folder != DataFolder(*path)) return std::nullopt;
+  const int n = point->participant;
+  if (n < 1 || n > s.Count()) {
+    s.Fail("Record " + std::to_string(n) + " is no longer in rwc.db2.");
+    return std::nullopt;
+  }
+  if (point->list_top >= 1 && point->list_top <= n) s.list_top = point->list_top;
+  s.pointed = n;
+  s.functions_item = point->functions_item;
+
+  if (point->ModuleCode != kEvlog.ModuleCode) return n;
   std::string error;
   auto state = frame::ReadHandoff(*path, error);
-  if (!state || state->HandoffText1 != kReopenMark) return std::nullopt;
-  const int n = state->RecordNumber;
-  const bool posted = state->UpdatedFlag == "y";
+  if (!state || state->HandoffText1 != kReopenMark || state->ModuleCode != kEvlog.ModuleCode ||
+      state->RecordNumber != n || state->UpdatedFlag != "y") {
+    return n;
+  }
+  s.Say(std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))) +
+        ".");
   state->HandoffText1.clear();
   state->UpdatedFlag = "n";
   const frame::WriteResult cleared = frame::WriteHandoff(*path, *state);
-  if (n < 1 || n > s.Count()) {
-    s.Fail("rwc.ovl names record " + std::to_string(n) + ", which is not in rwc.db2.");
-    return std::nullopt;
-  }
-  if (auto top = frame::ParseInteger(state->HandoffText5); top && *top >= 1 && *top <= n) {
-    s.list_top = *top;
-  }
-  s.pointed = n;
-  s.functions_item = state->HandoffNumber6;
-  if (posted) {
-    s.Say(std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))) +
-          ".");
-  }
   if (cleared == frame::WriteResult::kNotWritten) {
-    s.Fail("rwc.ovl could not be rewritten: the next start of meru opens this menu again.");
+    s.Fail(std::string(kNotRewritten));
   } else if (cleared == frame::WriteResult::kDiskError) {
     s.Fail("rwc.ovl was rewritten, but the disk reported an error: check the disk.");
   }

@@ -54,4 +54,19 @@ bool ExecLauncher::Start(std::string_view program) {
   return false;
 }
 
+std::optional<std::string> ExecLauncher::Inherited(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+void ExecLauncher::HandOn(std::string_view name, const std::optional<std::string>& value) {
+  const std::string key(name);
+  if (value) {
+    ::setenv(key.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(key.c_str());
+  }
+}
+
 }  // namespace rwc::platform

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "frame/data_files.h"
 #include "frame/record.h"
+#include "meru/launch.h"
 #include "platform/cp437.h"
 #include "tests/meru/meru_bench.h"
 
@@ -63,17 +65,31 @@ TEST(StartProgram, AProgramThatCannotStartIsNamedAndNotReopenedLater) {
   EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
                        "evlog could not be started: it is neither beside meru nor on the PATH."));
   EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"\",\"e\",\"n\",2,\"1\",1\r\n");
+  EXPECT_FALSE(bench.launcher.Inherited(meru::kReturnSetting).has_value());
+}
+
+// What a program started by meru hands back when it starts meru again: the environment that
+// meru gave it, as the launcher keeps it.
+void ReturnTo(MeruBench& bench, int participant, int functions_item, const std::string& module) {
+  std::error_code error;
+  const auto folder = std::filesystem::weakly_canonical(bench.File("rwc.ovl"), error).parent_path();
+  bench.launcher.HandOn(meru::kReturnSetting,
+                        meru::ReturnText({participant, 1, functions_item, module, folder}));
 }
 
 TEST(Return, ReopensTheFunctionsMenuAndAnnouncesAPostingOnce) {
   struct Case {
     std::string flag;
     bool announced;
+    std::string ovl_after;
   };
-  for (const Case& c : {Case{"y", true}, Case{"n", false}}) {
+  const Case cases[] = {{"y", true, "\"\",\"e\",\"n\",2,\"1\",4\r\n"},
+                        {"n", false, "\"F\",\"e\",\"n\",2,\"1\",4\r\n"}};
+  for (const Case& c : cases) {
     MeruBench bench;
     bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
     bench.WriteText("rwc.ovl", "\"F\",\"e\",\"" + c.flag + "\",2,\"1\",4\r\n");
+    ReturnTo(bench, 2, 4, "e");
     bench.Press(kUp);  // any key: the message has been seen
     bench.Press(kEsc);
     bench.Press(kEsc);
@@ -81,33 +97,119 @@ TEST(Return, ReopensTheFunctionsMenuAndAnnouncesAPostingOnce) {
     const auto& first = bench.RowsAt(0);
     EXPECT_TRUE(Contains(first.at(0), "F U N C T I O N S   M E N U"));
     EXPECT_EQ(first.at(2).substr(4, 13), "Okafor, Chidi");
-    // The pointer is back on the entry it was on (item 6 of rwc.ovl): Weekly Goal.
+    // The pointer is back on the entry it was on: Weekly Goal.
     EXPECT_TRUE(Contains(first.at(9), "► 4. Weekly Goal"));
     EXPECT_EQ(Contains(first.at(22), "Event posted for Okafor, Chidi."), c.announced) << c.flag;
     EXPECT_FALSE(Contains(bench.RowsAt(1).at(22), "Event posted")) << c.flag;
     // Esc goes to the Participants Menu with the participant pointed at.
     EXPECT_EQ(bench.FinalRow(6).substr(0, 12), RowOf({{3, "►"}, {4, "   2"}}).substr(0, 12));
-    EXPECT_EQ(bench.ReadText("rwc.ovl"), "\"\",\"e\",\"n\",2,\"1\",4\r\n") << c.flag;
+    EXPECT_EQ(bench.ReadText("rwc.ovl"), c.ovl_after) << c.flag;
+    EXPECT_FALSE(bench.launcher.Inherited(meru::kReturnSetting).has_value());
 
-    // Started again from the shell, meru opens the Participants Menu.
+    // Started again from the shell, meru opens the Participants Menu whatever rwc.ovl holds.
     MeruBench again;
     again.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
-    again.WriteText("rwc.ovl", bench.ReadText("rwc.ovl"));
+    again.WriteText("rwc.ovl", "\"F\",\"e\",\"y\",2,\"1\",4\r\n");
     again.Press(kEsc);
     again.Run();
     EXPECT_TRUE(Contains(again.FinalRow(1), "P A R T I C I P A N T S   M E N U"));
+    EXPECT_FALSE(Contains(again.FinalRow(23), "Event posted"));
+    EXPECT_EQ(again.ReadText("rwc.ovl"), "\"F\",\"e\",\"y\",2,\"1\",4\r\n");
   }
 }
 
-TEST(Return, AHandOffFileNotMarkedByMeruOpensTheParticipantsMenu) {
+TEST(Return, APostingMarkCountsOnlyForTheParticipantAndTheEvlogThisMeruStarted) {
+  struct Case {
+    std::string started;  // the program this meru started for participant 2
+    std::string ovl;
+    bool announced;
+  };
+  const Case cases[] = {
+      {"e", "\"F\",\"e\",\"y\",2,\"1\",1\r\n", true},
+      // Another session's evlog posted for participant 1 meanwhile.
+      {"e", "\"F\",\"e\",\"y\",1,\"1\",1\r\n", false},
+      // This meru started weekstat; the posting is another session's evlog's.
+      {"w", "\"F\",\"e\",\"y\",2,\"1\",1\r\n", false},
+      // Not written by meru.
+      {"e", "\"M\",\"e\",\"y\",2,\"1\",1\r\n", false},
+  };
+  for (const Case& c : cases) {
+    MeruBench bench;
+    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
+    bench.WriteText("rwc.ovl", c.ovl);
+    ReturnTo(bench, 2, 1, c.started);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    bench.Run();
+    const auto& first = bench.RowsAt(0);
+    EXPECT_EQ(first.at(2).substr(4, 13), "Okafor, Chidi") << c.ovl;
+    EXPECT_EQ(Contains(first.at(22), "Event posted"), c.announced) << c.started << " " << c.ovl;
+    if (!c.announced) {
+      EXPECT_EQ(bench.ReadText("rwc.ovl"), c.ovl) << c.started;
+    }
+  }
+}
+
+TEST(Return, AReturnPointForAnotherFolderOrAMissingRecordOpensTheParticipantsMenu) {
+  MeruBench other;
   MeruBench bench;
-  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
-  const std::string foreign = "\"M\",\"w\",\"y\",1,\"P\",0\r\n";
-  bench.WriteText("rwc.ovl", foreign);
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
+  bench.WriteText("rwc.ovl", "\"F\",\"e\",\"n\",2,\"1\",1\r\n");
+  ReturnTo(other, 2, 1, "e");
+  bench.launcher.HandOn(meru::kReturnSetting, other.launcher.Inherited(meru::kReturnSetting));
   bench.Press(kEsc);
   bench.Run();
   EXPECT_TRUE(Contains(bench.FinalRow(1), "P A R T I C I P A N T S   M E N U"));
-  EXPECT_EQ(bench.ReadText("rwc.ovl"), foreign);
+
+  MeruBench gone;
+  gone.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
+  ReturnTo(gone, 2, 1, "e");
+  gone.Press(kEsc);
+  gone.Run();
+  EXPECT_TRUE(Contains(gone.FinalRow(1), "P A R T I C I P A N T S   M E N U"));
+  EXPECT_TRUE(Contains(gone.FinalRow(23), "Record 2 is no longer in rwc.db2."));
+}
+
+TEST(Return, TwoSessionsOnOneFolderEachComeBackToTheirOwnParticipant) {
+  MeruBench first;
+  first.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
+  MeruBench second;
+  second.UseDrives(std::nullopt, std::nullopt, first.dir());
+
+  // The first session opens weekstat for Smith (record 1), the second then evlog for Okafor.
+  first.Press(kEnter).Type("2");
+  EXPECT_EQ(first.Run(), 0);
+  second.Press({kDown, kEnter}).Type("1");
+  EXPECT_EQ(second.Run(), 0);
+  ASSERT_EQ(second.launcher.started(), std::vector<std::string>{"evlog"});
+  // Okafor's evlog posts an event and writes rwc.ovl back, as it read it, with UpdatedFlag "y".
+  std::string error;
+  auto posted = frame::ReadHandoff(first.File("rwc.ovl"), error);
+  ASSERT_TRUE(posted.has_value()) << error;
+  posted->UpdatedFlag = "y";
+  ASSERT_EQ(frame::WriteHandoff(first.File("rwc.ovl"), *posted), frame::WriteResult::kWritten);
+  const std::string ovl = first.ReadText("rwc.ovl");
+
+  // weekstat ends and starts meru again: Smith's menu, no posting announced, rwc.ovl untouched;
+  // Weekly Goal from there starts on Smith's goal and Lifetime Statistics hands over record 1.
+  // (The screens of a bench's earlier runs come first.)
+  const size_t back = first.ScreenCount();
+  first.Type("4").Press(kEsc).Type("3");
+  EXPECT_EQ(first.Run(), 0);
+  EXPECT_EQ(first.RowsAt(back).at(2).substr(4, 13), "Smith, Joanna");
+  EXPECT_FALSE(Contains(first.RowsAt(back).at(22), "Event posted"));
+  EXPECT_TRUE(Contains(first.RowsAt(back + 1).at(2), "Smith, Joanna"));
+  EXPECT_EQ(first.launcher.started(), (std::vector<std::string>{"weekstat", "lifestat"}));
+  EXPECT_EQ(first.ReadText("rwc.ovl"), "\"F\",\"l\",\"n\",1,\"1\",3\r\n");
+
+  // Okafor's evlog ends: the second session comes back to Okafor and announces the posting, which
+  // the first session's rwc.ovl no longer holds: it was rewritten when lifestat was started.
+  first.WriteText("rwc.ovl", ovl);
+  const size_t second_back = second.ScreenCount();
+  second.Press(kEsc).Press(kEsc);
+  second.Run();
+  EXPECT_EQ(second.RowsAt(second_back).at(2).substr(4, 13), "Okafor, Chidi");
+  EXPECT_TRUE(Contains(second.RowsAt(second_back).at(22), "Event posted for Okafor, Chidi."));
 }
 
 struct GoalCase {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "frame/data_files.h"
+#include "meru/launch.h"
 #include "platform/file_io.h"
 #include "tests/frame/strange_files.h"
 #include "tests/meru/meru_bench.h"
@@ -126,7 +127,7 @@ TEST(Return, OnAFailingDiskSaysWhatRwcOvlHolds) {
     std::string held;
   } cases[] = {
       {"the new file's flush fails", 0,
-       "rwc.ovl could not be rewritten: the next start of meru opens this menu again.", marked},
+       "rwc.ovl could not be rewritten, so this posting may be announced again.", marked},
       {"the folder's flush fails", 1,
        "rwc.ovl was rewritten, but the disk reported an error: check the disk.",
        "\"\",\"e\",\"n\",1,\"1\",1\r\n"},
@@ -135,6 +136,11 @@ TEST(Return, OnAFailingDiskSaysWhatRwcOvlHolds) {
     MeruBench bench;
     bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
     bench.WriteText("rwc.ovl", marked);
+    // meru comes back from the evlog it started for Smith, who posted.
+    std::error_code error;
+    const auto folder =
+        std::filesystem::weakly_canonical(bench.File("rwc.ovl"), error).parent_path();
+    bench.launcher.HandOn(meru::kReturnSetting, meru::ReturnText({1, 1, 1, "e", folder}));
     bench.Press(kEsc);
     bench.Press(kEsc);
     platform::io::InjectFlushFailures(1, EIO, c.flushes_before);

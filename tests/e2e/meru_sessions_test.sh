@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Two meru sessions on one data folder, in two terminals: each opens weekstat for its own
+# participant, and each comes back from it to its own participant's Functions Menu although
+# rwc.ovl names the participant of the session that started a program last.
+# usage: meru_sessions_test.sh BIN_DIR MAKE_DEMO   (BIN_DIR holds meru and weekstat)
+set -u
+. "$(dirname "$0")/lib.sh"
+
+bin=${1:?usage: meru_sessions_test.sh BIN_DIR MAKE_DEMO}
+for program in meru weekstat; do cp "$bin/$program" "$e2e_work/bin/$program"; done
+"${2:?}" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
+e2e_start "" "meru"
+# The second terminal: a window of the same server, in the same folder, with the same settings.
+t new-session -d -s other -x 80 -y 25 -c "$e2e_work/data" \
+  "env -i PATH=$e2e_work/bin:/usr/bin:/bin HOME=$e2e_work TERM=tmux-256color LANG=C.UTF-8 sh -c 'meru; echo EXIT=\$?; sleep 60'"
+t set-option -t other status off >/dev/null
+
+other_shows() { t capture-pane -t other -p | grep -qF -- "$1"; }
+other_screen() { t capture-pane -t other -p | sed 's/^/    | /'; }
+other_wait() {
+  local what=$1 text=$2 i
+  for i in $(seq 200); do
+    if other_shows "$text"; then return 0; fi
+    sleep 0.05
+  done
+  fail "$what; the other screen is:"
+  other_screen
+}
+
+wait_for "no participants menu" shows "P A R T I C I P A N T S"
+other_wait "no participants menu in the other terminal" "P A R T I C I P A N T S"
+# The first terminal opens weekstat for record 1, Johnson; then the other for record 2, Moreau.
+t send-keys -t e2e Enter
+wait_for "no functions menu for Johnson" shows "Johnson, Pat"
+t send-keys -t e2e 2
+wait_for "weekstat did not start for Johnson" shows "W E E K L Y"
+t send-keys -t other Down Enter
+other_wait "no functions menu for Moreau" "Moreau, Claire"
+t send-keys -t other 2
+other_wait "weekstat did not start for Moreau" "W E E K L Y"
+grep -q ',2,' "$e2e_work/data/rwc.ovl" || fail "rwc.ovl does not name record 2: $(cat "$e2e_work/data/rwc.ovl")"
+
+t send-keys -t e2e Escape
+wait_for "weekstat did not return to a functions menu" shows "1. Log an Event"
+shows "Johnson, Pat" || fail "the first terminal came back to another participant: $(screen_text)"
+t send-keys -t other Escape
+other_wait "the other weekstat did not return to a functions menu" "1. Log an Event"
+other_shows "Moreau, Claire" || fail "the other terminal came back to another participant"
+
+t send-keys -t e2e Escape Escape
+wait_for "meru did not end" shows "EXIT=0"
+e2e_verdict
