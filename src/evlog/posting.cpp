@@ -1,9 +1,8 @@
 // The verification box that repeats an event, and its posting into the participant's record:
 // the week roll, the one-decimal cut, the unit conversion, the totals and the longest events.
-#include <charconv>
-
 #include "evlog/recorder.h"
 #include "platform/cp437.h"
+#include "screen/distance_units.h"
 #include "screen/number_format.h"
 
 namespace rwc::evlog {
@@ -47,9 +46,10 @@ constexpr std::string_view kWriteFailedBox[] = {
     "╚══════════[ Press any key ]══════════╝",
 };
 
-constexpr float kRoundingAddend = 0.05f;
-constexpr float kKilometresToMiles = 0.6214f;
-constexpr float kMilesToKilometres = 1.6093f;
+using screen::kKilometresToMiles;
+using screen::kMilesToKilometres;
+using screen::kRoundingAddend;
+using screen::RoundToTenth;
 constexpr float kFloor = 0.0f;
 
 // The last two characters of a time value's text: 5 shows as " 5".
@@ -173,16 +173,6 @@ void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) 
 }
 
 }  // namespace
-
-float RoundToTenth(float x) {
-  std::string text = screen::NumberText(x);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  const size_t point = text.find('.');
-  if (point != std::string::npos && point + 2 < text.size()) text.resize(point + 2);
-  float value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
 
 void RollWeek(frame::ParticipantRecord& record) {
   record.PrevWeekEndMonth = record.WeekEndMonth;

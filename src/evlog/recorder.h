@@ -78,7 +78,6 @@ int32_t FieldWhole(std::string_view text);
 // Verification and posting.
 void VerifyAndPost(Recorder& rec);
 void RollWeek(frame::ParticipantRecord& record);
-float RoundToTenth(float x);
 
 // The date of an event that enters the three longest.
 void LongEventDatePrompt(Recorder& rec, int16_t& month, int16_t& day, int16_t& year);
