@@ -9,6 +9,7 @@
 #include "meru/fields.h"
 #include "meru/help_box.h"
 #include "meru/screens.h"
+#include "meru/unit_change.h"
 #include "platform/cp437.h"
 #include "screen/number_format.h"
 
@@ -264,7 +265,7 @@ void Draw(MeruState& s, std::optional<int> n) {
 }
 
 std::optional<int> Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fields,
-                        const std::vector<Field>& before) {
+                        const std::vector<Field>& before, bool& converted) {
   const auto path = s.DataPath("rwc.db2");
   if (!path) {
     s.Fail("Drive B: is not ready: insert the data disk and press Enter again.");
@@ -282,11 +283,30 @@ std::optional<int> Save(MeruState& s, std::optional<int> n, const std::vector<Fi
     saved = AppendParticipant(*path, record, on_wait, error);
   } else {
     const Changes changed = Compare(fields, before);
+    const char unit = kUnitCodes[static_cast<size_t>(IndexOf(fields, kUnit))];
+    const char activity = kActivityCodes[static_cast<size_t>(IndexOf(fields, kActivity))];
+    // A new unit or activity relabels the figures stored: ask before saving whether to convert.
+    bool convert = false;
+    if (changed.unit || changed.activity) {
+      const auto answer = AskToConvertFigures(s, *n, unit, activity);
+      Draw(s, n);
+      if (!answer) return std::nullopt;
+      convert = *answer;
+    }
     frame::ParticipantRecord written;
     if (UpdateParticipant(
-            *path, *n, [&](frame::ParticipantRecord& r) { Apply(fields, changed, r); }, on_wait,
-            written, error)) {
+            *path, *n,
+            [&](frame::ParticipantRecord& r) {
+              // From the unit and activity in the file now, so that nothing is converted twice.
+              if (convert) {
+                ConvertFigures(r, changed.unit ? unit : r.UnitsCode,
+                               changed.activity ? activity : r.ActivityCode);
+              }
+              Apply(fields, changed, r);
+            },
+            on_wait, written, error)) {
       saved = n;
+      converted = convert;
     }
   }
   if (!saved) s.Fail(error);
@@ -330,10 +350,11 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
     return std::nullopt;
   };
   std::optional<int> saved;
+  bool converted = false;
   int first = 0;
   while (!saved) {
     if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return std::nullopt;
-    saved = Save(s, n, fields, before);
+    saved = Save(s, n, fields, before, converted);
     // What was typed stays in the form, to be saved again or given up with Esc.
     DrawMessage(s);
     first = static_cast<int>(fields.size()) - 1;
@@ -342,7 +363,8 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
   if (!s.Reload()) return saved;
   const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(*saved))));
   s.Say(adding ? name + " added as record " + std::to_string(*saved) + "."
-               : "Changes to " + name + " saved.");
+               : "Changes to " + name +
+                     (converted ? " saved, with the figures converted." : " saved."));
   if (!coloured) s.Fail(s.message + std::string(kNoNewConfig));
   return saved;
 }
