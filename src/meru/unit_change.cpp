@@ -147,6 +147,12 @@ std::vector<std::string> UnitChangeLines(const frame::ParticipantRecord& r, char
                       RateKindChanges(r, to_activity));
   }
   lines.push_back(offer + ", rounded to a tenth.");
+  frame::ParticipantRecord converted = r;
+  ConvertFigures(converted, to_unit, to_activity);
+  if (!ShownByWeekstat(converted.WeekGoalDistance) || !ShownByWeekstat(converted.WeekGoalRate)) {
+    lines.push_back("Converted, the weekly goal is larger than weekstat shows (" +
+                    std::string(kLargestGoal) + "): set it again with Weekly Goal.");
+  }
   lines.emplace_back(kChoices);
   return lines;
 }

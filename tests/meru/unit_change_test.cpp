@@ -115,6 +115,8 @@ TEST(UnitChange, TheQuestionSaysWhatSavingDoesAndWhatConvertingDoes) {
   cycler.UnitsCode = 'k';
   cycler.WeekGoalRate = 0;
   cycler.PrevWeekGoalRate = 24.1f;
+  ParticipantRecord large_goal = no_rate;
+  large_goal.WeekGoalDistance = 700.0f;
   const Case cases[] = {
       {Figures(), 'r', 'k',
        "The distances stored for Smith, Joanna are in miles. Saved as they are, 6,874.3 miles "
@@ -138,6 +140,12 @@ TEST(UnitChange, TheQuestionSaysWhatSavingDoesAndWhatConvertingDoes) {
        "become 4,271.7 miles, and the speed of 24.1 kilometres per hour becomes a pace of 4 "
        "minutes per mile, rounded to a tenth. N keeps the figures as they are; Esc goes back to "
        "the form."},
+      {large_goal, 'r', 'k',
+       "The distances stored for Smith, Joanna are in miles. Saved as they are, 6,874.3 miles "
+       "would read as 6,874.3 kilometres. Y converts them: 6,874.3 miles become 11,062.8 "
+       "kilometres, rounded to a tenth. Converted, the weekly goal is larger than weekstat shows "
+       "(999.9): set it again with Weekly Goal. N keeps the figures as they are; Esc goes back "
+       "to the form."},
   };
   for (const auto& c : cases) {
     MeruBench bench;
