@@ -206,16 +206,24 @@ static void Run(Program* p) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    // Leading NAME=VALUE words are settings of the program's environment, as env(1) takes them.
+    int first = 0;
+    while (p->argv[first] != NULL && p->argv[first][0] != '/' && strchr(p->argv[first], '=')) {
+      putenv(p->argv[first++]);
+    }
     *started = Now();
-    execv(p->argv[0], p->argv);
+    execv(p->argv[first], p->argv + first);
     _exit(127);
   }
   double last = 0;
   if (calibrating) {
     p->frame_bytes = Read(fd, 0, kQuietMs, &last);
     if (p->frame_bytes == 0) Die("a program wrote nothing");
-    Press(fd, p->no_change_key, p->no_change_length);
-    p->no_change_bytes = Read(fd, 0, kQuietMs, NULL);
+    // "-" for a program whose first key always changes its screen (it clears a message).
+    if (p->no_change_length > 0) {
+      Press(fd, p->no_change_key, p->no_change_length);
+      p->no_change_bytes = Read(fd, 0, kQuietMs, NULL);
+    }
     Resize(fd, 81);
     Read(fd, 0, kQuietMs, NULL);
     Resize(fd, 80);

@@ -7,7 +7,8 @@
 # Targets: every first frame within 1.1 x the bare program's time and 1.5 x its peak memory;
 # meru on 32,767 records within 1.1 x meru on 4 records in both; a key that changes nothing
 # writes 0 bytes. meru reopening on its Functions Menu replaces rwc.ovl with two flushes; its
-# yardstick is the bare program paying the same flushes.
+# yardstick is the bare program paying the same flushes. Its first key clears the posting's
+# message, so the key that changes nothing is measured on meru's plain start only.
 # usage: bench/terminal.sh [BUILD_DIR]      RUNS sets the runs of each program (default 21);
 #   BEFORE=OTHER_BUILD_DIR runs that build's programs in the same turns, to compare two versions.
 set -euo pipefail
@@ -35,10 +36,15 @@ done
 truncate -s $((32767 * record)) "$work/full/rwc.db2"
 for dir in four full; do
   cp "$work/demo/rwc.cnf" "$work/demo/rwc.ovl" "$work/$dir/"
-  # What meru writes before it starts weekstat from participant 1's Functions Menu.
-  printf '"F","w","n",1,"1",1\r\n' >"$work/$dir/reopen.ovl"
+  # What evlog leaves in rwc.ovl after posting for participant 1, started from that Functions
+  # Menu; meru announces the posting and rewrites rwc.ovl.
+  printf '"F","e","y",1,"1",1\r\n' >"$work/$dir/reopen.ovl"
 done
 cp "$work/demo/rwc.ovl" "$work/demo/bare.ovl"
+# Where meru comes back to, as it hands it to the program it starts: participant 1, the list from
+# the top, Log an Event pointed at, evlog started, the data folder.
+back_four="RWC_MERU_RETURN=1,1,1,e,$(cd "$work/four" && pwd -P)"
+back_full="RWC_MERU_RETURN=1,1,1,e,$(cd "$work/full" && pwd -P)"
 
 f3=1b4f52
 f1=1b4f50
@@ -57,10 +63,10 @@ b=$build/bin
     "meru 4 records" "$work/four" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$b/meru"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
     "meru 32,767 records" "$work/full" "bare C:1.1:1.5;meru 4 records:1.1:1.1" - $f3 "$f1,$esc" "$b/meru"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
-    "meru back, 4 records" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" $f3 "$f1,$esc" "$b/meru"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
-    "meru back, 32,767 rec." "$work/full" "bare C, rwc.ovl flushed:1.1:1.5;meru back, 4 records:1.1:1.1" "reopen.ovl>rwc.ovl" $f3 "$f1,$esc" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru back, 4 records" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_four" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru back, 32,767 rec." "$work/full" "bare C, rwc.ovl flushed:1.1:1.5;meru back, 4 records:1.1:1.1" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_full" "$b/meru"
   if [ -n "${BEFORE:-}" ]; then
     for program in evlog weekstat lifestat; do
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
@@ -68,7 +74,7 @@ b=$build/bin
     done
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
       "meru 4 records, before" "$work/four" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$BEFORE/bin/meru"
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
-      "meru back 4, before" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" $f3 "$f1,$esc" "$BEFORE/bin/meru"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+      "meru back 4, before" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_four" "$BEFORE/bin/meru"
   fi
 } | "$b/bench_first_frame" "$runs"
