@@ -12,10 +12,18 @@ using screen::Attr;
 using screen::Print;
 namespace keys = platform::keys;
 
+// The help pages and their frames.
+constexpr screen::RolePair kPageColors{0, 15};
+// The page's name lit on the help bar.
+constexpr screen::RolePair kTitleColors{2, 17};
+
+// The help bar takes the place of the top bar; each page lights its name on it.
+constexpr int kHelpBarRow = 1;
 constexpr std::string_view kHelpBar =
     " Help:             General             Week              Day             Event  ";
 constexpr std::string_view kHelpLegend =
     "                              Esc             Right                             ";
+static_assert(screen::TextColumns(kHelpBar) == 80 && screen::TextColumns(kHelpLegend) == 80);
 
 constexpr std::string_view kGeneralText[] = {
     "║ Recording an event takes three actions:      ║",
@@ -147,22 +155,22 @@ int ShownRows(const Page& page) {
 void DrawText(Recorder& rec, const Page& page, int first_line) {
   for (int i = 0; i < ShownRows(page); ++i) {
     Print(rec.ui, page.top_row + 1 + i, page.left, page.text[static_cast<size_t>(first_line + i)],
-          rec.ui.Role(0, 15));
+          rec.ui.Role(kPageColors));
   }
 }
 
 void DrawPage(Recorder& rec, const Page& page) {
   auto& ui = rec.ui;
-  Print(ui, 1, 1, kHelpBar, ui.Role(0, 16));
+  Print(ui, kHelpBarRow, 1, kHelpBar, ui.Role(screen::kBarColors));
   screen::KeyBar(ui, kHelpLegend, false);
   Shade(rec, page.shadow_side);
   Shade(rec, page.shadow_bottom);
-  Print(ui, 1, page.title_column, page.title, ui.RoleOrMono(2, 17));
+  Print(ui, kHelpBarRow, page.title_column, page.title, ui.RoleOrMono(kTitleColors));
   const int inner = page.right - page.left - 1;
-  Print(ui, page.top_row, page.left, screen::DoubleTop(inner), ui.Role(0, 15));
-  Print(ui, page.bottom_row, page.left, screen::DoubleBottom(inner), ui.Role(0, 15));
+  Print(ui, page.top_row, page.left, screen::DoubleTop(inner), ui.Role(kPageColors));
+  Print(ui, page.bottom_row, page.left, screen::DoubleBottom(inner), ui.Role(kPageColors));
   if (page.hint_column > 0) {
-    Print(ui, page.bottom_row, page.hint_column, screen::kScrollHint, ui.Role(0, 15));
+    Print(ui, page.bottom_row, page.hint_column, screen::kScrollHint, ui.Role(kPageColors));
   }
   DrawText(rec, page, 0);
 }

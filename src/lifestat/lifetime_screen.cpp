@@ -102,30 +102,43 @@ constexpr int kLastBlockPauses = 18;
 constexpr int kTopRows = 6;
 constexpr int kFirstBarRow = 22;
 
+// The tables.
+constexpr screen::RolePair kTableColors{5, 14};
+// Headings, the chart's labels and the percent.
+constexpr screen::RolePair kHeadingColors{9, 14};
+// Figures.
+constexpr screen::RolePair kValueColors{8, 14};
+// The chart's track.
+constexpr screen::RolePair kTrackColors{9, 18};
+// The chart's bars.
+constexpr screen::RolePair kChartColors{8, 18};
+// The mark of the current year.
+constexpr screen::RolePair kMarkerColors{10, 14};
+
 Attr ClassColor(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
-      return ui.RoleOrMono(0, 16);
+      return ui.RoleOrMono(screen::kBarColors);
     case 'c':
-      return ui.Role(5, 14);
+      return ui.Role(kTableColors);
     default:  // 'b' and 'd'
-      return ui.Role(9, 14);
+      return ui.Role(kHeadingColors);
   }
 }
 Attr ValueColor(const screen::Ui& ui) {
-  return ui.Role(8, 14);
+  return ui.Role(kValueColors);
 }
 Attr TrackColor(const screen::Ui& ui) {
-  return ui.RoleOrMono(9, 18);
+  return ui.RoleOrMono(kTrackColors);
 }
 Attr ChartColor(const screen::Ui& ui) {
-  return ui.RoleOrMono(8, 18);
+  return ui.RoleOrMono(kChartColors);
 }
 Attr MarkerColor(const screen::Ui& ui) {
-  return ui.Role(10, 14);
+  return ui.Role(kMarkerColors);
 }
 Attr PercentColor(const screen::Ui& ui) {
-  return ui.Role(9, 14);
+  return ui.Role(kHeadingColors);
 }
 
 }  // namespace

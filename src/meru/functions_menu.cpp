@@ -42,6 +42,11 @@ constexpr int kEntryColumn = 29;
 constexpr int kPointerColumn = 27;
 constexpr int kFirstEntryRow = kBoxTop + 1;
 
+// The menu box and its entries.
+constexpr screen::RolePair kBoxColors{0, 15};
+// The entry under the pointer.
+constexpr screen::RolePair kPointedColors{1, 15};
+
 struct Label {
   int row;
   std::string_view text;
@@ -116,12 +121,12 @@ std::string DateText(int16_t month, int16_t day, int16_t year) {
 }
 
 void DrawPointer(MeruState& s, int item, bool pointed) {
-  const auto box = s.ui.Role(0, 15);
+  const auto box = s.ui.Role(kBoxColors);
   const int row = kFirstEntryRow + item;
   screen::Print(s.ui, row, kPointerColumn, pointed ? screen::kPointer : " ",
-                pointed ? s.ui.Role(1, 15) : box);
+                pointed ? s.ui.Role(kPointedColors) : box);
   screen::Print(s.ui, row, kEntryColumn, kEntries[static_cast<size_t>(item)].text,
-                pointed ? s.ui.Role(1, 15) : box);
+                pointed ? s.ui.Role(kPointedColors) : box);
 }
 
 void Draw(MeruState& s, int n) {
@@ -134,7 +139,7 @@ void Draw(MeruState& s, int n) {
                     std::string(UnitWord(r.UnitsCode)) + ", record " +
                     screen::IntegerText(static_cast<int32_t>(n)),
                 BackgroundColor(s));
-  const auto box = ui.Role(0, 15);
+  const auto box = ui.Role(kBoxColors);
   screen::Print(ui, kBoxTop, kBoxColumn, screen::DoubleTop(kBoxInner), box);
   for (int i = 0; i < kCount; ++i) {
     screen::Print(ui, kFirstEntryRow + i, kBoxColumn, screen::DoubleSide(kBoxInner), box);

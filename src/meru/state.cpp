@@ -13,6 +13,19 @@ namespace {
 
 using screen::Attr;
 
+// The screens' background and plain texts.
+constexpr screen::RolePair kBackgroundColors{5, 14};
+// Figures and names.
+constexpr screen::RolePair kValueColors{8, 14};
+// Headings and messages.
+constexpr screen::RolePair kHeadingColors{9, 14};
+// Fields and the pointed line.
+constexpr screen::RolePair kFieldColors{0, 15};
+// Questions and their boxes.
+constexpr screen::RolePair kDialogColors{5, 18};
+// Error messages.
+constexpr screen::RolePair kErrorColors{8, 18};
+
 constexpr int kMessageRow = 23;
 constexpr int kMessageRows = 2;                        // rows 23 and 24; row 25 holds the keys
 constexpr int kMessageWidth = platform::kColumns - 2;  // a blank on either side
@@ -81,32 +94,33 @@ void MeruState::ShowWaiting() {
 }
 
 Attr BackgroundColor(const MeruState& s) {
-  return s.ui.Role(5, 14);
+  return s.ui.Role(kBackgroundColors);
 }
 Attr ValueColor(const MeruState& s) {
-  return s.ui.Role(8, 14);
+  return s.ui.Role(kValueColors);
 }
 Attr HeadingColor(const MeruState& s) {
-  return s.ui.Role(9, 14);
+  return s.ui.Role(kHeadingColors);
 }
 Attr FieldColor(const MeruState& s) {
-  return s.ui.RoleOrMono(0, 15);
+  return s.ui.RoleOrMono(kFieldColors);
 }
 Attr PointedColor(const MeruState& s) {
-  return s.ui.Role(0, 15);
+  return s.ui.Role(kFieldColors);
 }
 Attr DialogColor(const MeruState& s) {
-  return s.ui.Role(5, 18);
+  return s.ui.Role(kDialogColors);
 }
 
 void DrawScreen(MeruState& s, std::string_view title) {
   auto& ui = s.ui;
   screen::HideCursor(ui);
-  screen::Blanks(ui, 1, 1, platform::kColumns, ui.Role(0, 16));
-  screen::Print(ui, 1, kHelpTagColumn, kHelpTag, ui.Role(0, 16));
-  screen::Print(ui, 1, (platform::kColumns - Utf8Length(title)) / 2 + 1, title, ui.Role(0, 16));
+  screen::Blanks(ui, 1, 1, platform::kColumns, ui.Role(screen::kBarColors));
+  screen::Print(ui, 1, kHelpTagColumn, kHelpTag, ui.Role(screen::kBarColors));
+  screen::Print(ui, 1, (platform::kColumns - Utf8Length(title)) / 2 + 1, title,
+                ui.Role(screen::kBarColors));
   for (int row = 2; row <= 24; ++row)
-    screen::Blanks(ui, row, 1, platform::kColumns, ui.Role(5, 14));
+    screen::Blanks(ui, row, 1, platform::kColumns, ui.Role(kBackgroundColors));
   DrawMessage(s);
 }
 
@@ -116,7 +130,8 @@ void DrawMessage(MeruState& s) {
     screen::Blanks(ui, kMessageRow + i, 1, platform::kColumns, BackgroundColor(s));
   }
   if (s.message.empty()) return;
-  const Attr attr = s.message_tone == MeruState::Tone::kError ? ui.Role(8, 18) : HeadingColor(s);
+  const Attr attr =
+      s.message_tone == MeruState::Tone::kError ? ui.Role(kErrorColors) : HeadingColor(s);
   std::vector<std::string> lines = WrapText(s.message, kMessageWidth);
   if (lines.size() > kMessageRows) {
     // No message of meru's own is this long; a system error text might be.
@@ -190,7 +205,7 @@ int16_t CalendarYear() {
 void DrawKeyBar(MeruState& s, std::string_view utf8) {
   std::string bar = platform::cp437::FromUtf8(utf8);
   bar.resize(platform::kColumns, ' ');
-  screen::PrintBytes(s.ui, 25, 1, bar, s.ui.RoleOrMono(0, 16));
+  screen::PrintBytes(s.ui, 25, 1, bar, s.ui.RoleOrMono(screen::kBarColors));
 }
 
 bool AskYesNo(MeruState& s, int top, int inner_width, std::vector<std::string> lines,

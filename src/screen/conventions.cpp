@@ -51,7 +51,7 @@ void DrawTemplate(Ui& ui, std::span<const TemplateLine> lines, int first_row, in
 }
 
 void KeyBar(Ui& ui, std::string_view utf8, bool switches_in_mono) {
-  Print(ui, 25, 1, utf8, switches_in_mono ? ui.RoleOrMono(0, 16) : ui.Role(0, 16));
+  Print(ui, 25, 1, utf8, switches_in_mono ? ui.RoleOrMono(kBarColors) : ui.Role(kBarColors));
 }
 
 void ShowCursorAt(Ui& ui, int row, int column) {
@@ -68,6 +68,9 @@ void HideCursor(Ui& ui) {
 }
 
 namespace {
+
+// A report that went nowhere, as the dialogs' error messages.
+constexpr RolePair kFailureColors{5, 18};
 
 constexpr int kKeyBarRow = 25;
 // Notices start where the key bars' first key does and leave the last column blank.
@@ -159,8 +162,9 @@ std::string PrintNoticeText(const platform::PrintOutcome& outcome) {
 void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome) {
   if (outcome.kind == platform::PrintOutcome::Kind::kNothing) return;
   // A report that went nowhere is said in the colours of the dialogs' error messages.
-  const Attr attr = outcome.kind == platform::PrintOutcome::Kind::kFailed ? ui.RoleOrMono(5, 18)
-                                                                          : ui.RoleOrMono(0, 16);
+  const Attr attr = outcome.kind == platform::PrintOutcome::Kind::kFailed
+                        ? ui.RoleOrMono(kFailureColors)
+                        : ui.RoleOrMono(kBarColors);
   ShowNotice(ui, PrintNoticeText(outcome), attr);
 }
 

@@ -25,6 +25,8 @@ struct RolePair {
   int fg_role;
   int bg_role;
 };
+// The top bar, the key bars and the pattern behind the boxes, on every screen.
+inline constexpr RolePair kBarColors{0, 16};
 
 // What a screen needs of the frame: the PC and the display configuration.
 struct Ui {
@@ -52,6 +54,7 @@ struct Ui {
   Attr RoleOrMono(int fg_role, int bg_role) const {
     return Mono() ? Attr{7, 0} : Role(fg_role, bg_role);
   }
+  Attr RoleOrMono(RolePair pair) const { return RoleOrMono(pair.fg_role, pair.bg_role); }
 };
 
 // Texts in this program's source are UTF-8; the screen holds code page 437.

@@ -27,8 +27,13 @@ constexpr int kShadowRowWidth = 44;
 constexpr int kWindowLines = 14;
 constexpr size_t kLineWidth = 40;
 
+// The box and its lines.
+constexpr RolePair kBoxColors{0, 15};
+// "F1-Help" lit on the top bar.
+constexpr RolePair kTagColors{2, 17};
+
 Attr BoxColor(const Ui& ui) {
-  return ui.Role(0, 15);
+  return ui.Role(kBoxColors);
 }
 
 // Each line fills its 40 cells, so that scrolling leaves nothing of the line shown before.
@@ -40,7 +45,7 @@ std::string LineCells(std::string_view utf8) {
 
 void DrawBox(Ui& ui, int run_length) {
   const int bottom = std::min(run_length, kWindowLines);
-  Print(ui, 1, 1, kHelpTag, ui.Role(2, 17));
+  Print(ui, 1, 1, kHelpTag, ui.Role(kTagColors));
   KeyBar(ui, kHelpKeyBar, true);
   const Attr shadow{0, 0};
   for (int row = kFirstTextRow; row <= bottom + 2; ++row) Blanks(ui, row, kShadowColumn, 2, shadow);

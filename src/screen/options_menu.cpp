@@ -34,13 +34,20 @@ constexpr int kShadowColumn = 58;
 constexpr int kShadowFirstRow = 3, kShadowLastRow = 5;
 constexpr int kShadowBottomRow = 6, kShadowBottomWidth = 21;
 
+// The entry under the pointer.
+constexpr RolePair kPointedColors{1, 15};
+// "F2-Options" lit on the top bar.
+constexpr RolePair kTagColors{2, 17};
+// The box and its plain entries.
+constexpr RolePair kBoxColors{0, 15};
+
 size_t Entry(int item) {
   return item == 2 ? 1 : 0;
 }
 
 void PrintPointer(Ui& ui, MenuState& menu) {
   const size_t entry = Entry(menu.MenuItem);
-  Print(ui, kEntryRows[entry], kEntryColumn, kPointedEntries[entry], ui.Role(1, 15));
+  Print(ui, kEntryRows[entry], kEntryColumn, kPointedEntries[entry], ui.Role(kPointedColors));
   menu.MenuRow = kEntryRows[entry];
   menu.MenuColumn = kEntryColumn;
 }
@@ -50,15 +57,15 @@ void PrintPointer(Ui& ui, MenuState& menu) {
 void RedrawOptionsMenu(Ui& ui, MenuState& menu) {
   KeyBar(ui, kMenuKeyBar, true);
   Print(ui, 25, kSelectColumn, std::string(kEnterSymbol) + std::string(kSelectAction),
-        ui.RoleOrMono(0, 16));
+        ui.RoleOrMono(kBarColors));
   const Attr shadow{0, 0};
   for (int row = kShadowFirstRow; row <= kShadowLastRow; ++row) {
     Blanks(ui, row, kShadowColumn, 2, shadow);
   }
   Blanks(ui, kShadowBottomRow, kShadowColumn, kShadowBottomWidth, shadow);
-  Print(ui, 1, kTagColumn, kMenuTag, ui.Role(2, 17));
+  Print(ui, 1, kTagColumn, kMenuTag, ui.Role(kTagColors));
   int row = kBoxRow;
-  for (const auto line : kBoxLines) Print(ui, row++, kBoxColumn, line, ui.Role(0, 15));
+  for (const auto line : kBoxLines) Print(ui, row++, kBoxColumn, line, ui.Role(kBoxColors));
   PrintPointer(ui, menu);
 }
 
@@ -90,7 +97,7 @@ void OptionsMenu(Ui& ui, MenuState& menu, MenuHost& host, HelpHost& help) {
       case platform::keys::kUp:
       case platform::keys::kDown:
         Print(ui, menu.MenuRow, menu.MenuColumn, kPlainEntries[Entry(menu.MenuItem)],
-              ui.Role(0, 15));
+              ui.Role(kBoxColors));
         menu.MenuItem = menu.MenuItem == 1 ? 2 : 1;
         PrintPointer(ui, menu);
         break;

@@ -95,14 +95,17 @@ inline const std::string kCheckDate = "e-date";
 inline const std::string kCheckPage = "e-page";
 inline const std::string kCheckBoth = "e-both";
 
+// The messages about wrong values.
+constexpr RolePair kErrorColors{5, 18};
+
 Attr BoxColor(const Ui& ui) {
-  return ui.Role(0, 16);
+  return ui.Role(kBarColors);
 }
 Attr EdgeColor(const Ui& ui) {
-  return ui.RoleOrMono(0, 16);
+  return ui.RoleOrMono(kBarColors);
 }
 Attr ErrorColor(const Ui& ui) {
-  return ui.RoleOrMono(5, 18);
+  return ui.RoleOrMono(kErrorColors);
 }
 constexpr Attr kFieldColor{7, 0};
 

@@ -62,6 +62,9 @@ static_assert(screen::EveryLineFills(kWeeklyReportTemplate, kLineWidth),
               "every report line holds 78 characters");
 
 // Overwrites, by line and print position.
+// The box that says the week ending date was not stored.
+constexpr screen::RolePair kFailureColors{5, 18};
+
 constexpr int kTitleLine = 3, kTitlePosition = 34, kNamePosition = 42;
 constexpr int kDateLine = 5, kDatePosition = 48;
 constexpr int kCaptionLine = 8, kCaptionPosition = 57;
@@ -269,7 +272,7 @@ void WeeklyScreen::PrintWeeklyReport() {
 }
 
 void WeeklyScreen::ShowWriteBackFailure() {
-  const platform::Attr attr = ui_.RoleOrMono(5, 18);
+  const platform::Attr attr = ui_.RoleOrMono(kFailureColors);
   int row = kFailureFirstRow;
   for (const auto line : kWriteBackFailure) {
     screen::Print(ui_, row++, kFailureColumn, screen::Padded(line, kFailureWidth), attr);

@@ -109,14 +109,27 @@ std::string_view Leading(std::string_view utf8, size_t count) {
   return utf8;
 }
 
+// Headings, goals and bar captions.
+constexpr screen::RolePair kHeadingColors{9, 14};
+// The tables and their labels.
+constexpr screen::RolePair kLabelColors{5, 14};
+// The tracking bars.
+constexpr screen::RolePair kTrackColors{8, 18};
+// Figures and the pointed day.
+constexpr screen::RolePair kValueColors{8, 14};
+// A variance below zero.
+constexpr screen::RolePair kNegativeColors{6, 14};
+// A variance of zero or more.
+constexpr screen::RolePair kPositiveColors{10, 14};
+
 Attr ClassColors(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
-      return ui.RoleOrMono(0, 16);
+      return ui.RoleOrMono(screen::kBarColors);
     case 'b':
-      return ui.Role(9, 14);
+      return ui.Role(kHeadingColors);
     default:
-      return ui.Role(5, 14);
+      return ui.Role(kLabelColors);
   }
 }
 
@@ -235,7 +248,7 @@ void WeeklyScreen::DrawWeeklyScreen() {
   screen::DrawTemplate(ui_, kWeeklyTemplate, 1, 1, ClassColors);
   PrintTitleAndName();
   Print(ui_, kDateRow, kDateColumn, PrevWeekDateText(record), ClassColors(ui_, 'c'));
-  const Attr labels = ui_.Role(5, 14);
+  const Attr labels = ui_.Role(kLabelColors);
   for (size_t side = 0; side < 2; ++side) {
     Print(ui_, kCaptionRow, kRateColumns[side], texts.rate_caption, labels);
     Print(ui_, kUnitRow, kUnitColumns[side], texts.unit_word, labels);
@@ -248,7 +261,7 @@ void WeeklyScreen::DrawWeeklyScreen() {
 void WeeklyScreen::PaintGoalArea() {
   const auto& record = frame_.record;
   const UnitTexts texts = UnitTextsFor(record);
-  const Attr heading = ui_.Role(9, 14);
+  const Attr heading = ui_.Role(kHeadingColors);
   const auto goal_cell = [&](const Cell& cell, int offset, float value) {
     Print(ui_, kGoalRow, cell.column + offset, screen::FormatNumber(cell.pattern, value), heading);
   };
@@ -261,9 +274,9 @@ void WeeklyScreen::PaintGoalArea() {
   const std::array<float, 2> goals = {record.WeekGoalDistance, record.PrevWeekGoalDistance};
   for (size_t side = 0; side < 2; ++side) {
     Print(ui_, kTrackRow, kGoalWordColumns[side], kGoalWord, heading);
-    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth, ui_.RoleOrMono(8, 18));
+    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth, ui_.RoleOrMono(kTrackColors));
     if (goals[side] == 0.0f) {
-      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(8, 18));
+      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(kTrackColors));
     }
   }
   for (size_t side = 0; side < 2; ++side) {
@@ -276,7 +289,7 @@ void WeeklyScreen::ShowDay(int d) {
   const auto index = static_cast<size_t>(d - 1);
   const int row = 9 + d;
   const bool cycler = IsCycler(frame_.record);
-  const Attr values = ui_.Role(8, 14);
+  const Attr values = ui_.Role(kValueColors);
   const auto print_week = [&](const frame::DaySlot& slot, int offset) {
     const float rate = WeeklyRate(slot.Distance, DayMinutes(slot), cycler, RateContext::kScreenDay);
     const std::array<float, 5> figures = {slot.Distance, slot.Hours, slot.Minutes, slot.Seconds,
@@ -316,7 +329,7 @@ void WeeklyScreen::ShowAllDays() {
 
 void WeeklyScreen::PaintActualRow() {
   const bool cycler = IsCycler(frame_.record);
-  const Attr heading = ui_.Role(9, 14);
+  const Attr heading = ui_.Role(kHeadingColors);
   const auto paint = [&](float distance, float minutes, TimeSplit& split, int offset) {
     SplitMinutes(minutes, split);
     const float rate = WeeklyRate(distance, minutes, cycler, RateContext::kScreenActual);
@@ -341,7 +354,7 @@ void WeeklyScreen::PaintVarianceRow() {
   const auto& sums = state_.sums;
   const bool cycler = IsCycler(record);
   const auto paint = [&](int column, float value) {
-    const Attr attr = value < 0.0f ? ui_.Role(6, 14) : ui_.Role(10, 14);
+    const Attr attr = value < 0.0f ? ui_.Role(kNegativeColors) : ui_.Role(kPositiveColors);
     Print(ui_, kVarianceRow, column, screen::FormatNumber(kVariancePattern, value), attr);
   };
   // A cell without a goal keeps what it shows.
@@ -374,7 +387,7 @@ void WeeklyScreen::RefreshBars() {
 }
 
 void WeeklyScreen::DrawPointer(bool pointed) {
-  const Attr attr = pointed ? ui_.Role(8, 14) : ui_.Role(5, 14);
+  const Attr attr = pointed ? ui_.Role(kValueColors) : ui_.Role(kLabelColors);
   Print(ui_, state_.PointerRow, kPointerColumn, pointed ? kPointer : " ", attr);
   Print(ui_, state_.PointerRow, kLabelColumn, DayLabel(state_.PointerRow), attr);
 }
@@ -404,7 +417,7 @@ void WeeklyScreen::RepaintAfterHelp() {
     Print(ui_, row, 1, text, ClassColors(ui_, line.code));
   }
   PrintTitleAndName();
-  const Attr labels = ui_.Role(5, 14);
+  const Attr labels = ui_.Role(kLabelColors);
   Print(ui_, kCaptionRow, kRateColumns[0], texts.rate_caption, labels);
   Print(ui_, kUnitRow, kUnitColumns[0], texts.unit_word, labels);
   Print(ui_, kUnitRow, kRateColumns[0], texts.rate_unit, labels);
@@ -422,7 +435,7 @@ void WeeklyScreen::RepaintTopRows() {
 
 void WeeklyScreen::ClearDisplay() {
   ResetWeeklyDisplay();
-  const Attr values = ui_.Role(8, 14);
+  const Attr values = ui_.Role(kValueColors);
   for (int row = kMondayRow; row <= kActualRow; ++row) {
     for (const int offset : {0, kPrevWeekOffset}) {
       for (const auto& cell : kFigureCells) {
@@ -439,17 +452,17 @@ void WeeklyScreen::ClearDisplay() {
   const std::array<float, 2> goals = {frame_.record.WeekGoalDistance,
                                       frame_.record.PrevWeekGoalDistance};
   for (size_t side = 0; side < 2; ++side) {
-    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth, ui_.RoleOrMono(8, 18));
+    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth, ui_.RoleOrMono(kTrackColors));
     // The cell beside the track holds the mark of a bar beyond 100 percent.
-    screen::Blanks(ui_, kTrackRow, kMarkColumns[side], 1, ui_.Role(5, 14));
+    screen::Blanks(ui_, kTrackRow, kMarkColumns[side], 1, ui_.Role(kLabelColors));
     if (goals[side] == 0.0f) {
-      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(8, 18));
+      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(kTrackColors));
     }
   }
   for (size_t side = 0; side < 2; ++side) {
     Print(ui_, kPercentRow, kPercentColumns[side],
           screen::FormatNumber(kPercentPattern, int16_t{0}) + std::string(kPercentSign),
-          ui_.Role(9, 14));
+          ui_.Role(kHeadingColors));
   }
 }
 
