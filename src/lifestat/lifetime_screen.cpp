@@ -53,7 +53,7 @@ static_assert(screen::EveryLineFills(kLifetimeTemplate, 80),
 
 constexpr std::string_view kKeyBar =
     "    Esc-Prev Menu                                                               ";
-static_assert(kKeyBar.size() == 80);
+static_assert(screen::TextColumns(kKeyBar) == 80);
 constexpr int kKeyBarEnterColumn = 67;
 constexpr std::string_view kKeyBarEnter = " Percent ";
 

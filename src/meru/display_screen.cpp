@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kTitle = "D I S P L A Y";
 constexpr std::string_view kKeys =
     " F1 Help   Esc Cancel   ↑↓ Tab Move   Space Change   ◄─┘ Next; in the last: Save";
+static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 constexpr int kLabelColumn = 5;
 constexpr int kFieldColumn = 20;
 constexpr int kHintColumn = 38;

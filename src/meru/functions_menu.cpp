@@ -30,6 +30,7 @@ constexpr std::array<Entry, 6> kEntries{{{Function::kLog, "1. Log an Event"},
                                          {Function::kNewYear, "5. Begin a New Year"},
                                          {Function::kDisplay, "6. Display"}}};
 constexpr int kCount = static_cast<int>(kEntries.size());
+static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 
 constexpr int kNameRow = 3;
 constexpr int kKindRow = 4;

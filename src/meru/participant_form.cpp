@@ -20,6 +20,7 @@ constexpr std::string_view kAddTitle = "A D D   A   P A R T I C I P A N T";
 constexpr std::string_view kEditTitle = "V I E W / E D I T   A   P A R T I C I P A N T";
 constexpr std::string_view kKeys =
     " F1 Help   Esc Cancel   Tab ↓ Next   ↑ Back   ◄─┘ Next field; in the last: Save";
+static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 
 struct Label {
   int row, column;

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kTitle = "P A R T I C I P A N T S   M E N U";
 constexpr std::string_view kKeys =
     " F1 Help   Esc Quit   A Add   E View/Edit   ↑↓ PgUp PgDn Home End   ◄─┘ Choose";
+static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 constexpr int kHeadingRow = 3;
 struct Heading {
   int column;

@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kTitle = "W E E K L Y   G O A L";
 constexpr std::string_view kKeys =
     " F1 Help   Esc Cancel   Tab ↓ Next   ↑ Back   ◄─┘ Next field; in the last: Save";
+static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 constexpr int kNameRow = 3;
 constexpr int kLabelColumn = 5;
 constexpr int kFieldColumn = 30;

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kHelpTag = " F1-Help     ";
 constexpr std::string_view kHelpKeyBar =
     "                                    Esc                                         ";
+static_assert(TextColumns(kHelpKeyBar) == 80);
 constexpr int kBoxColumn = 1;
 constexpr int kBoxInner = 42;
 constexpr int kTextColumn = 3;

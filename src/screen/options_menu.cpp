@@ -23,6 +23,7 @@ constexpr std::array<std::string_view, 4> kBoxLines = {
 };
 constexpr int kBoxRow = 2;
 constexpr int kBoxColumn = 60;
+static_assert(EveryLineFills(kBoxLines, 21) && TextColumns(kMenuKeyBar) == 80);
 
 // Entries by MenuItem - 1.
 constexpr std::array<std::string_view, 2> kPointedEntries = {"► . Print", "► . Clear"};

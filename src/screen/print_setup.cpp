@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, 17> kBoxLines = {
 };
 constexpr int kBoxRow = 4;
 constexpr int kBoxColumn = 10;
+static_assert(EveryLineFills(kBoxLines, 43));
 
 constexpr int kTitleRow = 6;
 constexpr std::string_view kWeekEndingTitle = "ENTER WEEK ENDING DATE";
