@@ -175,6 +175,24 @@ TEST(Verification, RepeatsTheEventAndCancelGivesTheSameScreenBack) {
   EXPECT_EQ(pc.state.DayIndex, 3);
 }
 
+// The markings on the screen and the week and day the event goes to are one choice: after a
+// cancel, Down in each area goes on from Begin and Sunday to Add and Monday.
+TEST(Verification, AfterCancelTheChoicesGoOnFromWhereTheyWere) {
+  EvlogPc pc;
+  pc.Press({kCtrlRight, kDown, kCtrlRight, kUp, kCtrlRight, kEnter, kEsc});
+  pc.Press({kCtrlRight, kDown, kCtrlRight, kDown, kCtrlRight, kEnter});
+  const size_t box = pc.Mark();
+  pc.Press({kEsc, kEsc});
+  pc.Run();
+  const Console& v = pc.ScreenAt(box);
+  EXPECT_EQ(TextOf(v, 12, 33, 40), "Type: Add to week        Day: MONDAY    ");
+  EXPECT_EQ(TextOf(v, 12, 16, 7), "[∙] Add");
+  EXPECT_EQ(TextOf(v, 13, 16, 9), "[ ] Begin");
+  EXPECT_EQ(TextOf(v, 18, 23, 8), "► . Mond");  // the box covers the rest
+  EXPECT_EQ(pc.state.WeekAction, "Add  ");
+  EXPECT_EQ(pc.state.DayIndex, 1);
+}
+
 TEST(Verification, AReversingEntryIsSaidSoAndZeroIsShownAsAZero) {
   EvlogPc pc;
   pc.Press({kCtrlRight, kCtrlRight, kCtrlRight, kCtrlR});
