@@ -26,8 +26,7 @@ static_assert(screen::EveryLineFills(std::array{kTopBar, kIdleLegend, kAreaLegen
 
 constexpr int kTemplateRow = 4;
 constexpr int kTemplateColumn = 11;
-// Colour codes: "a" role 6 on 14, "b" role 0 on 15, "c" role 4 on 14, "d" role 5 on 14, "e" role
-// 8 on 14.
+// Colour codes: "a" heading, "b" title box, "c" rule, "d" label, "e" marked (see TemplateColors).
 constexpr screen::TemplateLine kRecordScreenTemplate[] = {
     {'a', "██████████████████████████████████████████████████████████████"},
     {'b', " ┌──────────────────────────────────────────────────────────┐ "},
@@ -77,18 +76,43 @@ constexpr AreaBox kAreaBoxes[] = {
 constexpr int kUnitLabelRow = 12;
 constexpr int kUnitLabelColumn = 42;
 
+// The participant in the title box: the activity word after "Record a", the activity name and
+// the display name.
+constexpr int kActivityWordRow = 6, kActivityWordColumn = 42;
+constexpr int kNameRow = 7, kActivityNameColumn = 27, kDisplayNameColumn = 35;
+
+// The week choice: Add on row 12, Begin on row 13.
+constexpr int kAddRow = 12, kBeginRow = 13, kWeekMarkColumn = 16;
+
+// Around the template: the pattern on rows 2 to 24, the shadow left of and below the template.
+constexpr int kPatternFirstRow = 2, kPatternLastRow = 24;
+constexpr uint8_t kPattern = 177;  // ▒
+constexpr int kShadowColumn = 9, kShadowFirstRow = 5, kShadowLastRow = 22, kShadowSideWidth = 2;
+constexpr int kShadowBottomRow = 23, kShadowBottomWidth = 60;
+constexpr Attr kShadow{0, 0};
+constexpr Attr kCleared{7, 0};
+
+constexpr screen::RolePair kBarColors{0, 16};
+constexpr screen::RolePair kTitleBoxColors{0, 15};
+constexpr screen::RolePair kHeadingColors{6, 14};
+constexpr screen::RolePair kRuleColors{4, 14};
+constexpr screen::RolePair kLabelColors{5, 14};
+constexpr screen::RolePair kMarkedColors{8, 14};  // the chosen week and day, the area boxes
+constexpr screen::RolePair kAreaColors{0, 14};    // where an erased area box stood
+constexpr screen::RolePair kFieldColors{0, 16};   // the input areas; 7 on 0 in monochrome
+
 Attr TemplateColors(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
-      return ui.Role(6, 14);
+      return ui.Role(kHeadingColors);
     case 'b':
-      return ui.Role(0, 15);
+      return ui.Role(kTitleBoxColors);
     case 'c':
-      return ui.Role(4, 14);
+      return ui.Role(kRuleColors);
     case 'e':
-      return ui.Role(8, 14);
+      return ui.Role(kMarkedColors);
     default:
-      return ui.Role(5, 14);
+      return ui.Role(kLabelColors);
   }
 }
 
@@ -101,23 +125,24 @@ const DayEntry& DayAt(int row, int column) {
 
 void DrawDay(Recorder& rec, const DayEntry& day, bool marked) {
   const int column = kDayLabelColumn[day.column - 1];
-  const Attr attr = marked ? rec.ui.Role(8, 14) : rec.ui.Role(5, 14);
+  const Attr attr = rec.ui.Role(marked ? kMarkedColors : kLabelColors);
   Print(rec.ui, day.row, column - 2, marked ? screen::kPointer : " ", attr);
   Print(rec.ui, day.row, column, day.label, attr);
 }
 
 void DrawWeekMarking(Recorder& rec) {
-  Print(rec.ui, 12, 16, rec.week_row == 12 ? "[∙] Add" : "[ ] Add",
-        rec.week_row == 12 ? rec.ui.Role(8, 14) : rec.ui.Role(5, 14));
-  Print(rec.ui, 13, 16, rec.week_row == 13 ? "[∙] Begin" : "[ ] Begin",
-        rec.week_row == 13 ? rec.ui.Role(8, 14) : rec.ui.Role(5, 14));
+  const bool add = rec.week_row == kAddRow;
+  Print(rec.ui, kAddRow, kWeekMarkColumn, add ? "[∙] Add" : "[ ] Add",
+        rec.ui.Role(add ? kMarkedColors : kLabelColors));
+  Print(rec.ui, kBeginRow, kWeekMarkColumn, add ? "[ ] Begin" : "[∙] Begin",
+        rec.ui.Role(add ? kLabelColors : kMarkedColors));
 }
 
 void DrawAreaBox(Recorder& rec, char area) {
   for (const auto& box : kAreaBoxes) {
     if (box.area != area) continue;
     const int n = box.right - box.left - 1;
-    const Attr attr = rec.ui.Role(8, 14);
+    const Attr attr = rec.ui.Role(kMarkedColors);
     Print(rec.ui, box.top, box.left, "┌" + screen::Repeat("─", n) + "╖", attr);
     for (int row = box.top + 1; row < box.bottom; ++row) {
       Print(rec.ui, row, box.left, "│", attr);
@@ -147,17 +172,17 @@ void DrawRecordScreen(Recorder& rec) {
   rec.state.WeekAction = "Add  ";
   rec.state.DayIndex = 1;
   rec.state.RecorderStatus = "      ";
-  rec.week_row = 12;
-  rec.day_row = 18;
-  rec.day_column = 1;
-  rec.ui.console.Clear(Attr{7, 0});
+  rec.week_row = kAddRow;
+  rec.day_row = kDayTable[0].row;
+  rec.day_column = kDayTable[0].column;
+  rec.ui.console.Clear(kCleared);
   PaintRecordScreen(rec);
 }
 
 // After a cancelled verification: the same screen with the choices and values kept.
 void RedrawAfterCancel(Recorder& rec) {
   rec.state.RecorderStatus = "      ";
-  rec.ui.console.Clear(Attr{7, 0});
+  rec.ui.console.Clear(kCleared);
   PaintRecordScreen(rec);
 }
 
@@ -200,8 +225,8 @@ void WeekArea(Recorder& rec) {
       rec, 'w', HelpPage::kWeek,
       [&](uint8_t code) {
         if (code != keys::kUp && code != keys::kDown) return;
-        rec.week_row = rec.week_row == 12 ? 13 : 12;
-        rec.state.WeekAction = rec.week_row == 13 ? "Begin" : "Add  ";
+        rec.week_row = rec.week_row == kAddRow ? kBeginRow : kAddRow;
+        rec.state.WeekAction = rec.week_row == kBeginRow ? "Begin" : "Add  ";
         DrawWeekMarking(rec);
       },
       [] {});
@@ -308,7 +333,7 @@ void TemplateCells(Recorder& rec, int row, int column, int count) {
 }
 
 void DrawTopBar(Recorder& rec) {
-  Print(rec.ui, 1, 1, kTopBar, rec.ui.Role(0, 16));
+  Print(rec.ui, 1, 1, kTopBar, rec.ui.Role(kBarColors));
 }
 
 void DrawEventLegend(Recorder& rec) {
@@ -321,11 +346,11 @@ void DrawIdleLegend(Recorder& rec) {
 
 void DrawUnitLabel(Recorder& rec) {
   Print(rec.ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit),
-        rec.ui.Role(5, 14));
+        rec.ui.Role(kLabelColors));
 }
 
 screen::Attr FieldColors(const Recorder& rec) {
-  return rec.ui.RoleOrMono(0, 16);
+  return rec.ui.RoleOrMono(kFieldColors);
 }
 
 void DrawInputAreas(Recorder& rec) {
@@ -336,16 +361,20 @@ void DrawInputAreas(Recorder& rec) {
 
 void PaintRecordScreen(Recorder& rec) {
   auto& ui = rec.ui;
-  for (int row = 2; row <= 24; ++row) ui.console.Fill(row, 1, 177, 80, ui.Role(0, 16));
-  const Attr shadow{0, 0};
-  for (int row = 5; row <= 22; ++row) screen::Blanks(ui, row, 9, 2, shadow);
-  screen::Blanks(ui, 23, 9, 60, shadow);
+  for (int row = kPatternFirstRow; row <= kPatternLastRow; ++row) {
+    ui.console.Fill(row, 1, kPattern, platform::kColumns, ui.Role(kBarColors));
+  }
+  for (int row = kShadowFirstRow; row <= kShadowLastRow; ++row) {
+    screen::Blanks(ui, row, kShadowColumn, kShadowSideWidth, kShadow);
+  }
+  screen::Blanks(ui, kShadowBottomRow, kShadowColumn, kShadowBottomWidth, kShadow);
   screen::DrawTemplate(ui, kRecordScreenTemplate, kTemplateRow, kTemplateColumn, TemplateColors);
   DrawUnitLabel(rec);
   DrawInputAreas(rec);
-  Print(ui, 6, 42, ActivityWord(rec.activity), ui.Role(0, 15));
-  Print(ui, 7, 27, ActivityName(rec.activity), ui.Role(0, 15));
-  screen::PrintBytes(ui, 7, 35, rec.participant, ui.Role(0, 15));
+  Print(ui, kActivityWordRow, kActivityWordColumn, ActivityWord(rec.activity),
+        ui.Role(kTitleBoxColors));
+  Print(ui, kNameRow, kActivityNameColumn, ActivityName(rec.activity), ui.Role(kTitleBoxColors));
+  screen::PrintBytes(ui, kNameRow, kDisplayNameColumn, rec.participant, ui.Role(kTitleBoxColors));
   DrawWeekMarking(rec);
   DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
   if (rec.state.ActiveArea != ' ') DrawAreaBox(rec, rec.state.ActiveArea);
@@ -353,7 +382,7 @@ void PaintRecordScreen(Recorder& rec) {
 }
 
 void EraseAreaBoxes(Recorder& rec) {
-  const Attr attr = rec.ui.Role(0, 14);
+  const Attr attr = rec.ui.Role(kAreaColors);
   for (const auto& box : kAreaBoxes) {
     const int width = box.right - box.left + 1;
     screen::Blanks(rec.ui, box.top, box.left, width, attr);
