@@ -26,24 +26,50 @@ constexpr Area kDateAreas[] = {{10, 4}, {15, 4}, {20, 6}};
 constexpr FieldPlace kDateFields[] = {{7, 11, 2}, {7, 16, 2}, {7, 21, 4}};
 constexpr std::string_view kDateLabels[] = {"mm", "dd", "yyyy"};
 
+constexpr int kDateAreaRow = 7, kDateLabelRow = 8;
+
+// The box's last line replaces the verification box's, which the prompt covers in part.
+constexpr int kVerificationBottomRow = 19, kVerificationBottomColumn = 31;
+// The prompt at the top left and its shadow.
+constexpr int kPromptRow = 1, kPromptColumn = 1;
+constexpr int kShadowFirstRow = 2, kShadowLastRow = 10, kShadowSideColumn = 36;
+constexpr int kShadowSideWidth = 2;
+constexpr int kShadowBottomRow = 11, kShadowBottomColumn = 2, kShadowBottomWidth = 36;
+constexpr Attr kShadow{0, 0};
+
+// "[◄─┘ Enter]" on the box's last line but one.
+constexpr int kEnterRow = 10;
+constexpr int kEnterOpenColumn = 14, kEnterKeyColumn = 15, kEnterWordColumn = 19;
+
+constexpr int kInvalidRow = 9, kInvalidColumn = 10;
 constexpr std::string_view kInvalid = " Date is invalid ";
 constexpr int kEarliestYear = 1876;
 
+constexpr screen::RolePair kBoxColors{0, 15};
+constexpr screen::RolePair kKeyColors{9, 15};
+constexpr screen::RolePair kDialogColors{0, 18};  // the verification box's line
+constexpr screen::RolePair kFieldColors{5, 17};   // 7 on 0 in monochrome
+constexpr screen::RolePair kMessageColors{5, 18};
+
 void DrawDatePrompt(Recorder& rec) {
   auto& ui = rec.ui;
-  Print(ui, 19, 31, kVerificationBottom, ui.Role(0, 18));
-  for (int row = 2; row <= 10; ++row) screen::Blanks(ui, row, 36, 2, Attr{0, 0});
-  screen::Blanks(ui, 11, 2, 36, Attr{0, 0});
-  const Attr box = ui.Role(0, 15);
-  int row = 1;
-  for (const auto line : kPromptBox) Print(ui, row++, 1, line, box);
-  for (int i = 0; i < 3; ++i) {
-    screen::Blanks(ui, 7, kDateAreas[i].column, kDateAreas[i].width, ui.RoleOrMono(5, 17));
-    Print(ui, 8, kDateFields[i].column, kDateLabels[i], box);
+  Print(ui, kVerificationBottomRow, kVerificationBottomColumn, kVerificationBottom,
+        ui.Role(kDialogColors));
+  for (int row = kShadowFirstRow; row <= kShadowLastRow; ++row) {
+    screen::Blanks(ui, row, kShadowSideColumn, kShadowSideWidth, kShadow);
   }
-  Print(ui, 10, 14, "[", box);
-  Print(ui, 10, 15, "◄─┘ ", ui.Role(9, 15));
-  Print(ui, 10, 19, "Enter]", box);
+  screen::Blanks(ui, kShadowBottomRow, kShadowBottomColumn, kShadowBottomWidth, kShadow);
+  const Attr box = ui.Role(kBoxColors);
+  int row = kPromptRow;
+  for (const auto line : kPromptBox) Print(ui, row++, kPromptColumn, line, box);
+  for (int i = 0; i < 3; ++i) {
+    screen::Blanks(ui, kDateAreaRow, kDateAreas[i].column, kDateAreas[i].width,
+                   ui.RoleOrMono(kFieldColors));
+    Print(ui, kDateLabelRow, kDateFields[i].column, kDateLabels[i], box);
+  }
+  Print(ui, kEnterRow, kEnterOpenColumn, "[", box);
+  Print(ui, kEnterRow, kEnterKeyColumn, "◄─┘ ", ui.Role(kKeyColors));
+  Print(ui, kEnterRow, kEnterWordColumn, "Enter]", box);
 }
 
 }  // namespace
@@ -55,7 +81,7 @@ void DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year) {
   rec.state.RecorderStatus = "error ";
   const platform::Cursor cursor = rec.ui.console.cursor();
   screen::HideCursor(rec.ui);
-  Print(rec.ui, 9, 10, kInvalid, rec.ui.Role(5, 18));
+  Print(rec.ui, kInvalidRow, kInvalidColumn, kInvalid, rec.ui.Role(kMessageColors));
   screen::Beep(rec.ui);
   rec.ui.console.cursor() = cursor;
 }
