@@ -116,11 +116,14 @@ Attr TemplateColors(const screen::Ui& ui, char code) {
   }
 }
 
-const DayEntry& DayAt(int row, int column) {
-  for (const auto& day : kDayTable) {
-    if (day.row == row && day.column == column) return day;
-  }
-  return kDayTable[0];
+// The week and day choices are held once, in the recorder's state; where their markings stand
+// follows from them. An index outside the week stands for Sunday, as in posting.
+bool Begins(const Recorder& rec) {
+  return rec.state.WeekAction == "Begin";
+}
+const DayEntry& ChosenDay(const Recorder& rec) {
+  const int index = rec.state.DayIndex >= 1 && rec.state.DayIndex <= 7 ? rec.state.DayIndex : 7;
+  return kDayTable[index - 1];
 }
 
 void DrawDay(Recorder& rec, const DayEntry& day, bool marked) {
@@ -131,7 +134,7 @@ void DrawDay(Recorder& rec, const DayEntry& day, bool marked) {
 }
 
 void DrawWeekMarking(Recorder& rec) {
-  const bool add = rec.week_row == kAddRow;
+  const bool add = !Begins(rec);
   Print(rec.ui, kAddRow, kWeekMarkColumn, add ? "[∙] Add" : "[ ] Add",
         rec.ui.Role(add ? kMarkedColors : kLabelColors));
   Print(rec.ui, kBeginRow, kWeekMarkColumn, add ? "[ ] Begin" : "[∙] Begin",
@@ -172,9 +175,6 @@ void DrawRecordScreen(Recorder& rec) {
   rec.state.WeekAction = "Add  ";
   rec.state.DayIndex = 1;
   rec.state.RecorderStatus = "      ";
-  rec.week_row = kAddRow;
-  rec.day_row = kDayTable[0].row;
-  rec.day_column = kDayTable[0].column;
   rec.ui.console.Clear(kCleared);
   PaintRecordScreen(rec);
 }
@@ -225,40 +225,23 @@ void WeekArea(Recorder& rec) {
       rec, 'w', HelpPage::kWeek,
       [&](uint8_t code) {
         if (code != keys::kUp && code != keys::kDown) return;
-        rec.week_row = rec.week_row == kAddRow ? kBeginRow : kAddRow;
-        rec.state.WeekAction = rec.week_row == kBeginRow ? "Begin" : "Add  ";
+        rec.state.WeekAction = Begins(rec) ? "Add  " : "Begin";
         DrawWeekMarking(rec);
       },
       [] {});
 }
 
-// Down runs Monday ... Thursday, Friday ... Sunday and round to Monday; Up the other way.
+// Down runs Monday ... Sunday and round to Monday (down the left column, then the right one); Up
+// the other way.
 void MoveDay(Recorder& rec, int step) {
-  int row = rec.day_row + step;
-  int column = rec.day_column;
-  if (column == 1 && row == 17) {
-    row = 20;
-    column = 2;
-  } else if (column == 1 && row == 22) {
-    row = 18;
-    column = 2;
-  } else if (column == 2 && row == 17) {
-    row = 21;
-    column = 1;
-  } else if (column == 2 && row == 21) {
-    row = 18;
-    column = 1;
-  }
-  DrawDay(rec, DayAt(rec.day_row, rec.day_column), false);
-  rec.day_row = row;
-  rec.day_column = column;
-  const DayEntry& day = DayAt(row, column);
-  DrawDay(rec, day, true);
-  rec.state.DayIndex = day.index;
+  const DayEntry& from = ChosenDay(rec);
+  DrawDay(rec, from, false);
+  rec.state.DayIndex = static_cast<int16_t>((from.index - 1 + step + 7) % 7 + 1);
+  DrawDay(rec, ChosenDay(rec), true);
 }
 
 void DayArea(Recorder& rec) {
-  auto mark_current = [&] { DrawDay(rec, DayAt(rec.day_row, rec.day_column), true); };
+  auto mark_current = [&] { DrawDay(rec, ChosenDay(rec), true); };
   AreaLoop(
       rec, 'd', HelpPage::kDay,
       [&](uint8_t code) {
@@ -376,7 +359,7 @@ void PaintRecordScreen(Recorder& rec) {
   Print(ui, kNameRow, kActivityNameColumn, ActivityName(rec.activity), ui.Role(kTitleBoxColors));
   screen::PrintBytes(ui, kNameRow, kDisplayNameColumn, rec.participant, ui.Role(kTitleBoxColors));
   DrawWeekMarking(rec);
-  DrawDay(rec, DayAt(rec.day_row, rec.day_column), true);
+  DrawDay(rec, ChosenDay(rec), true);
   if (rec.state.ActiveArea != ' ') DrawAreaBox(rec, rec.state.ActiveArea);
   DrawValues(rec);
 }

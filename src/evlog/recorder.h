@@ -20,11 +20,6 @@ struct Recorder {
   RecorderState& state;
   char activity;            // the participant's ActivityCode
   std::string participant;  // the display name as 25 code-page-437 characters
-  // Where the week and day markings stand: week row 12 (Add) or 13 (Begin); day row 18-21 in
-  // column 1 (left) or 2 (right).
-  int week_row = 12;
-  int day_row = 18;
-  int day_column = 1;
 };
 
 struct FieldPlace {
