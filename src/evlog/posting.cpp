@@ -23,6 +23,7 @@ constexpr std::string_view kVerificationBox[] = {
     "║                                         ║", "║                                         ║",
     "╚═════════════════════════════════════════╝",
 };
+static_assert(screen::EveryLineFills(kVerificationBox, 43));
 
 struct Place {
   int row;
@@ -45,6 +46,7 @@ constexpr std::string_view kWriteFailedBox[] = {
     "║  Check the data disk and try again. ║", "║                                     ║",
     "╚══════════[ Press any key ]══════════╝",
 };
+static_assert(screen::EveryLineFills(kWriteFailedBox, 39));
 
 using screen::kKilometresToMiles;
 using screen::kMilesToKilometres;
