@@ -96,6 +96,7 @@ TEST_F(DialogFixture, DigitFieldEditing) {
       {"123", ">~\r", 13, kExitEnter, "13 ", 0},
       {"123", "~~~\r", 0, kExitEnter, "   ", 0},
       {"123", "\b\r", 23, kExitEnter, " 23", 0},
+      {"123", "9\b4\r", 423, kExitEnter, "423", 0},  // Backspace right after the first digit
       {"123", ">>\b\r", 13, kExitEnter, "1 3", 0},
       {"123", "<<\r", 123, kExitEnter, "123", 2},
       {"123", "><<\r", 123, kExitEnter, "123", 1},
@@ -165,6 +166,7 @@ TEST_F(DialogFixture, AcceptedValues) {
       // Enter in TopMargin before any date: the next pass starts at Month.
       {"\t\t\t\r03071990\r", "03-07-1990", 6, 18, 1},
       {"0101999\r\t\t1999\r", "01-01-1999", 6, 18, 1},
+      {"01321990\r0131\r", "01-31-1990", 6, 18, 1},  // no day 32
       // End after the 7 gives 7; the page fails alone, so the next pass starts at TopMargin.
       {"01011990\t7$\r\t66\r", "01-01-1990", 6, 18, 1},
       {"0101199019\r18\r", "01-01-1990", 18, 6, 1},
