@@ -1,0 +1,133 @@
+#!/bin/sh
+# Plants small faults in the logic one at a time, builds, runs every test and lists the faults that
+# no test caught: where the tests are thin. Run by hand (it is no part of CI); each fault costs one
+# build and one test run, so the whole table takes a while.
+#
+# Usage: sh scripts/mutants.sh [PATTERN]
+#   PATTERN: only the faults whose line in the table below holds it (grep -F), e.g. "evlog".
+#
+# The tree is copied first (the tracked files as they stand in the working tree, uncommitted
+# changes included), so the checkout is never touched. A fault whose pattern no longer matches
+# the code is listed as stale: mend its line when the code it aimed at has moved.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+filter=${1:-}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+sh "$root/scripts/setup.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/rwc-mutants-XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+tree=$work/tree
+mkdir -p "$tree"
+(cd "$root" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$tree"
+
+echo "== building and testing the tree as it is"
+if ! sh "$tree/scripts/build.sh" "$work/build" >"$work/log" 2>&1 ||
+  ! ctest --test-dir "$work/build" -j"$jobs" >"$work/log" 2>&1; then
+  tail -n 20 "$work/log"
+  echo "The tree itself does not build or pass its tests; no fault can be judged." >&2
+  exit 1
+fi
+
+# One fault per line: file :: sed expression :: what a user would meet.
+faults() {
+  cat <<'EOF'
+src/evlog/posting.cpp :: s/s.DayIndex <= 6 ? s.DayIndex : 7/s.DayIndex <= 5 ? s.DayIndex : 7/ :: an event posted on Saturday lands on Sunday
+src/evlog/posting.cpp :: s/record.Week\[static_cast<size_t>(s.DayIndex >= 1 && /record.Week[static_cast<size_t>(/ :: an out-of-range day index is posted outside the week
+src/evlog/posting.cpp :: s/^  FloorAt0(record.LifetimeDistance);$// :: a large reversal leaves the lifetime below 0
+src/evlog/posting.cpp :: s/^  FloorAt0(record.CurYearDistance);$// :: a large reversal leaves the year below 0
+src/evlog/posting.cpp :: s/^    FloorAt0(day.Distance);$// :: a large reversal leaves the day's distance below 0
+src/evlog/posting.cpp :: s/if (s.WeekAction == "Begin" && !reversing) RollWeek/if (s.WeekAction == "Begin") RollWeek/ :: a reversal with Begin rolls the week
+src/evlog/posting.cpp :: s/^  record.PrevWeek = record.Week;$// :: Begin forgets the week that ended
+src/evlog/posting.cpp :: s/d > static_cast<float>(longest\[shortest\].Distance)/d >= static_cast<float>(longest[shortest].Distance)/ :: an event equal to the shortest of the longest replaces it
+src/evlog/posting.cpp :: s/point + 2 < text.size()) text.resize(point + 2)/point + 3 < text.size()) text.resize(point + 3)/ :: the distance keeps two decimals
+src/evlog/entry_field.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first typed character leaves it
+src/evlog/entry_field.cpp :: s/(variant == Variant::kDistance && code == '.')/(variant != Variant::kDatePart \&\& code == '.')/ :: a point is taken in a time field
+src/evlog/entry_field.cpp :: s/^    if (c == ' ') continue;$/    if (c == ' ') break;/ :: a blank inside a field ends its number
+src/frame/data_files.cpp :: s/23, 20, 16, 1,  3, 7, 0,  4/23, 21, 16, 1,  3, 7, 0,  4/ :: colour set 1 role 12 is wrong
+src/frame/data_files.cpp :: s/9, 7, 1, 1, 15, 14, 0,/9, 7, 1, 4, 15, 14, 0,/ :: colour set 2 role 7 is wrong
+src/frame/data_files.cpp :: s/16, 16, 16, 7, 7, 7, 7, 7, 7, 7, 7}/16, 16, 16, 7, 7, 7, 7, 0, 7, 7, 7}/ :: monochrome role 18 is wrong
+src/frame/data_files.cpp :: s/value < -32768 ||/value < -32767 ||/ :: rwc.ovl refuses -32768
+src/frame/data_files.cpp :: s/value > 32767) return/value > 32768) return/ :: rwc.ovl takes 32768
+src/frame/data_files.cpp :: s/if (next >= end || at_line_end(next))/if (next < end \&\& at_line_end(next))/ :: a comma at the end of rwc.cnf gives no empty last item
+src/frame/data_files.cpp :: 0,/ || content\[at\] == '\\t'/s/ || content\[at\] == '\\t'// :: a tab before an item becomes part of it
+src/frame/data_files.cpp :: s/content.find('\\x1a')/content.find('\\x1b')/ :: the DOS end-of-file mark is read as text
+src/frame/data_files.cpp :: s/config.ColorSet = items\[3\].text.empty()/config.ColorSet = items[2].text.empty()/ :: the colour set is read from the wrong item
+src/frame/record_file.cpp :: s|const off_t count = end / kRecordSize;|const off_t count = (end + kRecordSize - 1) / kRecordSize;| :: a partial trailing record counts as a record
+src/frame/record.cpp :: s/^  visit(io, r.StartMonth);$/  visit(io, r.StartDay);/ :: the start month is read from the start day's bytes
+src/frame/record.cpp :: s/last.size() < 23 ? 23 - last.size()/last.size() < 22 ? 22 - last.size()/ :: the display name loses a letter of the first name
+src/platform/key_decoder.cpp :: s/^    alt = kAlt;$/    alt = 0;/ :: Esc Esc O P arrives as F1 instead of Alt+F1
+src/platform/key_decoder.cpp :: s/if (bytes\[2\] != '\[' && bytes\[2\] != 'O')/if (bytes[2] != '[')/ :: Esc Esc O A gives a lone Esc and Up
+src/platform/key_decoder.cpp :: s/(modifiers & (kAlt | kMeta)) != 0/(modifiers \& kAlt) != 0/ :: Meta is not taken for Alt
+src/platform/key_decoder.cpp :: s/kLongestSequence = 32;/kLongestSequence = 40;/ :: a letter after a long unfinished sequence is swallowed
+src/platform/key_decoder.h :: s/kEscDelay = 0.025;/kEscDelay = 0.25;/ :: Esc waits ten times as long
+src/lifestat/computations.cpp :: s/if (value < 10 && text\[0\] == ' ')/if (value < 9 \&\& text[0] == ' ')/ :: month 9 shows as " 9" on the screen
+src/lifestat/computations.cpp :: s/if (text.size() < 2) text.insert/if (text.size() < 1) text.insert/ :: month 9 prints as "9" on the report
+src/lifestat/computations.cpp :: s/return record.UnitsCode == 'k';/return record.UnitsCode != 'm';/ :: an unknown unit code reads as kilometres
+src/lifestat/computations.cpp :: 0,/prev_year_distance == 0 || cur_year_distance == 0/s/if (prev_year_distance == 0 || cur_year_distance == 0)/if (prev_year_distance == 0)/ :: a chart is drawn for an empty year
+src/weekstat/computations.cpp :: s/Single(Wide(slot.Hours) \* Wide(kSixty) +/Single(Wide(slot.Hours) +/ :: the day's hours count as minutes
+src/weekstat/computations.cpp :: s|const float pace = minutes / distance;|const float pace = distance / minutes;| :: the pace is distance per minute
+src/weekstat/computations.cpp :: s/if (actual_distance == 0.0f) return goal_rate;/if (actual_distance == 0.0f) return 0.0f;/ :: an empty week shows no rate variance
+src/weekstat/computations.cpp :: s/if (!(slot.Distance > 0.0f)) continue;/if (!(slot.Distance >= 0.0f)) continue;/ :: the report counts a day of time without distance
+src/weekstat/computations.cpp :: s/Keep(split.seconds, screen::RoundToInt16/Keep(split.seconds, screen::TruncateToInt16/ :: the week's seconds are cut instead of rounded
+src/screen/tracking_bar.cpp :: s/^  result.r = result.r + 0.005f;$// :: the percent of goal loses its rounding
+src/screen/tracking_bar.cpp :: s/if (step >= result.percent) break;/if (step > result.percent) break;/ :: a bar at a multiple of five percent gets a block too many
+src/screen/tracking_bar.cpp :: s/result.over_100 = result.percent > 100;/result.over_100 = result.percent >= 100;/ :: exactly 100 percent shows the over-goal mark
+src/screen/number_format.cpp :: s/kSingleSignificant = 7;/kSingleSignificant = 6;/ :: SINGLE values print with six digits
+src/screen/number_format.cpp :: s/kSmallestPlainExponent = -4;/kSmallestPlainExponent = -5;/ :: a tiny value prints plainly instead of with an exponent
+src/screen/print_setup.cpp :: s/v\[kDay\] > 31/v[kDay] > 32/ :: the print-setup dialog takes day 32
+src/screen/print_setup.cpp :: s/v\[kYear\] < 1000/v[kYear] < 100/ :: the print-setup dialog takes the year 999
+src/screen/print_setup.cpp :: s/v\[kTopMargin\] > 18/v[kTopMargin] > 19/ :: the print-setup dialog takes a top margin of 19
+src/screen/print_setup.cpp :: s/v\[kPageLength\] < 66/v[kPageLength] < 65/ :: the print-setup dialog takes a page of 65 lines
+src/screen/print_setup.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first character of a dialog field leaves it
+src/screen/print_setup.cpp :: s/text.size() < 2 ? "0" + text/text.size() < 1 ? "0" + text/ :: a month below 10 loses its 0 in the report date
+EOF
+}
+
+total=0
+caught=0
+survivors=""
+stale=""
+broken=""
+faults | grep -F -- "$filter" >"$work/table" || true
+while IFS= read -r line; do
+  file=${line%% :: *}
+  rest=${line#* :: }
+  expr=${rest%% :: *}
+  what=${rest#* :: }
+  cp "$tree/$file" "$work/original"
+  sed -e "$expr" "$work/original" >"$tree/$file"
+  if cmp -s "$tree/$file" "$work/original"; then
+    stale="$stale
+  $file: $what"
+    echo "stale     $file: $what"
+    continue
+  fi
+  if ! cmake --build "$work/build" -j"$jobs" </dev/null >"$work/log" 2>&1; then
+    broken="$broken
+  $file: $what"
+    echo "no build  $file: $what"
+  else
+    total=$((total + 1))
+    if ctest --test-dir "$work/build" -j"$jobs" --timeout 120 --stop-on-failure \
+      </dev/null >"$work/log" 2>&1; then
+      survivors="$survivors
+  $file: $what"
+      echo "SURVIVED  $file: $what"
+    else
+      caught=$((caught + 1))
+      echo "caught    $file: $what"
+    fi
+  fi
+  # The original back, newer than what the fault built, so that the next build redoes it.
+  cp "$work/original" "$tree/$file"
+  touch "$tree/$file"
+done <"$work/table"
+
+echo
+echo "$caught of $total faults caught."
+[ -z "$survivors" ] || echo "Not caught:$survivors"
+[ -z "$stale" ] || echo "Stale (the pattern no longer matches):$stale"
+[ -z "$broken" ] || echo "Did not build (not counted):$broken"
