@@ -34,6 +34,29 @@ constexpr Place kDayPlace{12, 63};
 constexpr Place kDistancePlace{16, 40};
 constexpr Place kTimePlaces[] = {{16, 52}, {16, 57}, {16, 62}};
 
+constexpr Place kUnitPlace{14, 38};
+constexpr Place kActivityNamePlace{8, 40};
+constexpr Place kDisplayNamePlace{8, 48};
+constexpr Place kVerifyPlace{9, 47};
+constexpr Place kActivityWordPlace{9, 54};
+constexpr std::string_view kVerify = "Verify";
+// "[Esc Cancel]       [◄─┘ Update]" on the box's last line.
+constexpr Place kLegendPlace{19, 37};
+
+// The bars on rows 1 and 25 are blanked; the shadow lies right of and below the box.
+constexpr int kShadowSideFirstRow = 8, kShadowSideLastRow = 19, kShadowSideColumn = 74;
+constexpr int kShadowSideWidth = 2;
+constexpr int kShadowBottomRow = 20, kShadowBottomColumn = 33, kShadowBottomWidth = 43;
+constexpr Attr kShadow{0, 0};
+
+constexpr screen::RolePair kBarColors{0, 16};
+constexpr screen::RolePair kBoxColors{0, 18};
+constexpr screen::RolePair kNameColors{1, 18};
+constexpr screen::RolePair kWordColors{5, 18};  // "Verify", the legend's keys, the failure box
+constexpr screen::RolePair kActionColors{9, 18};
+constexpr screen::RolePair kValueColors{8, 18};
+constexpr uint8_t kBlinkingWhite = 31;  // on the box's background
+
 constexpr std::string_view kDayNames[] = {"MONDAY   ", "Tuesday  ", "Wednesday", "Thursday ",
                                           "Friday   ", "Saturday ", "Sunday   "};
 
@@ -64,32 +87,39 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   auto& ui = rec.ui;
   const auto& s = rec.state;
   screen::HideCursor(ui);
-  screen::Blanks(ui, 1, 1, 80, ui.Role(0, 16));
-  screen::Blanks(ui, 25, 1, 80, ui.Role(0, 16));
-  for (int row = 8; row <= 19; ++row) screen::Blanks(ui, row, 74, 2, Attr{0, 0});
-  screen::Blanks(ui, 20, 33, 43, Attr{0, 0});
-  const Attr box = ui.Role(0, 18);
+  screen::Blanks(ui, 1, 1, platform::kColumns, ui.Role(kBarColors));
+  screen::Blanks(ui, platform::kRows, 1, platform::kColumns, ui.Role(kBarColors));
+  for (int row = kShadowSideFirstRow; row <= kShadowSideLastRow; ++row) {
+    screen::Blanks(ui, row, kShadowSideColumn, kShadowSideWidth, kShadow);
+  }
+  screen::Blanks(ui, kShadowBottomRow, kShadowBottomColumn, kShadowBottomWidth, kShadow);
+  const Attr box = ui.Role(kBoxColors);
   int row = kBoxRow;
   for (const auto line : kVerificationBox) Print(ui, row++, kBoxColumn, line, box);
-  Print(ui, 14, 38, UnitLabel(s.EventUnit), box);
-  Print(ui, 8, 40, ActivityName(rec.activity), ui.Role(1, 18));
-  screen::PrintBytes(ui, 8, 48, rec.participant, ui.Role(1, 18));
-  Print(ui, 9, 47, "Verify", ui.Role(5, 18));
-  Print(ui, 9, 54, ActivityWord(rec.activity), ui.Role(5, 18));
+  Print(ui, kUnitPlace.row, kUnitPlace.column, UnitLabel(s.EventUnit), box);
+  Print(ui, kActivityNamePlace.row, kActivityNamePlace.column, ActivityName(rec.activity),
+        ui.Role(kNameColors));
+  screen::PrintBytes(ui, kDisplayNamePlace.row, kDisplayNamePlace.column, rec.participant,
+                     ui.Role(kNameColors));
+  Print(ui, kVerifyPlace.row, kVerifyPlace.column, kVerify, ui.Role(kWordColors));
+  Print(ui, kActivityWordPlace.row, kActivityWordPlace.column, ActivityWord(rec.activity),
+        ui.Role(kWordColors));
   struct Piece {
     std::string_view text;
     Attr attr;
   };
-  const Piece legend[] = {{"[", box},         {"Esc ", ui.Role(5, 18)}, {"Cancel", ui.Role(9, 18)},
-                          {"]       [", box}, {"◄─┘ ", ui.Role(5, 18)}, {"Update", ui.Role(9, 18)},
+  const Attr word = ui.Role(kWordColors);
+  const Attr action = ui.Role(kActionColors);
+  const Piece legend[] = {{"[", box},         {"Esc ", word}, {"Cancel", action},
+                          {"]       [", box}, {"◄─┘ ", word}, {"Update", action},
                           {"]", box}};
-  int column = 37;
+  int column = kLegendPlace.column;
   for (const auto& piece : legend) {
-    Print(ui, 19, column, piece.text, piece.attr);
+    Print(ui, kLegendPlace.row, column, piece.text, piece.attr);
     column += static_cast<int>(platform::cp437::FromUtf8(piece.text).size());
   }
-  const Attr value = ui.Role(8, 18);
-  const Attr blinking{31, ui.roles[18]};
+  const Attr value = ui.Role(kValueColors);
+  const Attr blinking{kBlinkingWhite, ui.roles[static_cast<size_t>(kBoxColors.bg_role)]};
   if (reversing) {
     Print(ui, kTypePlace.row, kTypePlace.column, "Reversing Entry", blinking);
   } else if (s.WeekAction == "Begin") {
@@ -110,7 +140,9 @@ void ShowWriteFailure(Recorder& rec) {
   auto& ui = rec.ui;
   screen::HideCursor(ui);
   int row = kFailureRow;
-  for (const auto line : kWriteFailedBox) Print(ui, row++, kFailureColumn, line, ui.Role(5, 18));
+  for (const auto line : kWriteFailedBox) {
+    Print(ui, row++, kFailureColumn, line, ui.Role(kWordColors));
+  }
   screen::Beep(ui);
   screen::WaitKey(ui);
 }
