@@ -198,15 +198,26 @@ Key WithConsoleModifiers(Key key, int shift_state) {
   return NamedKey(key.code == keys::kLeft ? kLeft : kRight, modifiers);
 }
 
+double EscDelay(const char* escdelay, bool remote_login) {
+  if (escdelay != nullptr && *escdelay != '\0') {
+    long milliseconds = 0;
+    const char* c = escdelay;
+    for (; IsDigit(*c) && milliseconds <= 3'600'000; ++c)
+      milliseconds = milliseconds * 10 + (*c - '0');
+    if (*c == '\0') return static_cast<double>(milliseconds) / 1000.0;
+  }
+  return remote_login ? KeyDecoder::kRemoteEscDelay : KeyDecoder::kEscDelay;
+}
+
 void KeyDecoder::Feed(std::string_view bytes, double now) {
-  if (!pending_.empty() && now - last_byte_ >= kEscDelay) Decode(true);
+  if (TimedOut(now)) Decode(true);
   pending_.append(bytes);
   last_byte_ = now;
   Decode(false);
 }
 
 std::optional<Key> KeyDecoder::Next(double now) {
-  if (!pending_.empty() && now - last_byte_ >= kEscDelay) Decode(true);
+  if (TimedOut(now)) Decode(true);
   if (keys_.empty()) return std::nullopt;
   Key key = keys_.front();
   keys_.pop_front();
@@ -214,13 +225,13 @@ std::optional<Key> KeyDecoder::Next(double now) {
 }
 
 bool KeyDecoder::Ready(double now) {
-  if (!pending_.empty() && now - last_byte_ >= kEscDelay) Decode(true);
+  if (TimedOut(now)) Decode(true);
   return !keys_.empty();
 }
 
 std::optional<double> KeyDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return last_byte_ + kEscDelay;
+  return last_byte_ + esc_delay_;
 }
 
 void KeyDecoder::Clear() {
@@ -281,19 +292,14 @@ KeyDecoder::Result KeyDecoder::ParseText(std::string_view bytes, bool timed_out)
 }
 
 KeyDecoder::Result KeyDecoder::ParseEscape(std::string_view bytes, bool timed_out) const {
-  auto wait_or_swallow = [&](size_t length) -> Result {
-    if (timed_out || length >= kLongestSequence) return {Parse::kSwallow, length};
-    return {Parse::kIncomplete};
-  };
   if (bytes.size() == 1) {
     if (timed_out) return {Parse::kKey, 1, Plain(keys::kEsc)};
     return {Parse::kIncomplete};
   }
-
   size_t position = 1;
   int alt = 0;
   if (bytes[1] == kEscChar) {
-    // Some terminals send Alt with a cursor key as Esc before the key's own sequence.
+    // Some terminals send Alt with a cursor or function key as Esc before the key's own sequence.
     if (bytes.size() == 2) {
       if (timed_out) return {Parse::kKey, 1, Plain(keys::kEsc)};
       return {Parse::kIncomplete};
@@ -302,54 +308,70 @@ KeyDecoder::Result KeyDecoder::ParseEscape(std::string_view bytes, bool timed_ou
     position = 2;
     alt = kAlt;
   }
-
-  const char introducer = bytes[position];
-  if (introducer != '[' && introducer != 'O') {
-    // Alt with a key: swallow the key whole, a multi-byte character included.
-    Result text = ParseText(bytes.substr(1), timed_out);
-    if (text.parse == Parse::kIncomplete) return text;
-    return {Parse::kSwallow, 1 + text.length};
+  switch (bytes[position]) {
+    case 'O':
+      return ParseSs3(bytes, position + 1, alt, timed_out);
+    case '[':
+      if (position + 1 < bytes.size() && bytes[position + 1] == '[') {
+        return ParseLinuxFunctionKey(bytes, position + 2, alt, timed_out);
+      }
+      return ParseCsi(bytes, position + 1, alt, timed_out);
+    default:
+      return ParseAltKey(bytes, timed_out);
   }
-  ++position;
-  if (position >= bytes.size()) return wait_or_swallow(bytes.size());
+}
 
-  if (introducer == 'O') {
-    size_t end = position;
-    while (end < bytes.size() && IsDigit(bytes[end])) ++end;
-    if (end >= bytes.size()) return wait_or_swallow(bytes.size());
-    const char final = bytes[end];
-    const size_t length = end + 1;
-    std::array<int, 2> values{};
-    ParseParameters(bytes.substr(position, end - position), values);
-    const int modifiers = ModifierBits(values[0]) | alt;
-    if (auto named = LetterKey(final)) return {Parse::kKey, length, NamedKey(*named, modifiers)};
-    if (auto arrow = RxvtArrow(final)) {
-      return {Parse::kKey, length, NamedKey(*arrow, modifiers | kCtrl)};
-    }
-    if (auto keypad = KeypadChar(final); keypad && modifiers == 0) {
-      return {Parse::kKey, length, Plain(*keypad)};
-    }
-    return {Parse::kSwallow, length};
+KeyDecoder::Result KeyDecoder::WaitOrSwallow(size_t length, bool timed_out) {
+  if (timed_out || length >= kLongestSequence) return {Parse::kSwallow, length};
+  return {Parse::kIncomplete};
+}
+
+// Esc O: xterm's application cursor keys and F1-F4, rxvt's Ctrl+arrows, the application keypad.
+KeyDecoder::Result KeyDecoder::ParseSs3(std::string_view bytes, size_t position, int alt,
+                                        bool timed_out) const {
+  if (position >= bytes.size()) return WaitOrSwallow(bytes.size(), timed_out);
+  size_t end = position;
+  while (end < bytes.size() && IsDigit(bytes[end])) ++end;
+  if (end >= bytes.size()) return WaitOrSwallow(bytes.size(), timed_out);
+  const char final = bytes[end];
+  const size_t length = end + 1;
+  std::array<int, 2> values{};
+  ParseParameters(bytes.substr(position, end - position), values);
+  const int modifiers = ModifierBits(values[0]) | alt;
+  if (auto named = LetterKey(final)) return {Parse::kKey, length, NamedKey(*named, modifiers)};
+  if (auto arrow = RxvtArrow(final)) {
+    return {Parse::kKey, length, NamedKey(*arrow, modifiers | kCtrl)};
   }
-
-  // The Linux console's F1 to F5: Esc [ [ A to Esc [ [ E.
-  if (bytes[position] == '[') {
-    if (position + 1 >= bytes.size()) return wait_or_swallow(bytes.size());
-    const char final = bytes[position + 1];
-    const size_t length = position + 2;
-    if (final >= 'A' && final <= 'E') {
-      return {Parse::kKey, length, NamedKey(static_cast<Named>(kF1 + (final - 'A')), alt)};
-    }
-    return {Parse::kSwallow, length};
+  if (auto keypad = KeypadChar(final); keypad && modifiers == 0) {
+    return {Parse::kKey, length, Plain(*keypad)};
   }
+  return {Parse::kSwallow, length};
+}
 
+// The Linux console's F1 to F5: Esc [ [ A to Esc [ [ E.
+KeyDecoder::Result KeyDecoder::ParseLinuxFunctionKey(std::string_view bytes, size_t position,
+                                                     int alt, bool timed_out) const {
+  if (position >= bytes.size()) return WaitOrSwallow(bytes.size(), timed_out);
+  const char final = bytes[position];
+  const size_t length = position + 1;
+  if (final >= 'A' && final <= 'E') {
+    return {Parse::kKey, length, NamedKey(static_cast<Named>(kF1 + (final - 'A')), alt)};
+  }
+  return {Parse::kSwallow, length};
+}
+
+// Esc [: xterm's and tmux's cursor, editing and function keys with their modifier parameter, and
+// rxvt's shifted arrows and editing keys.
+KeyDecoder::Result KeyDecoder::ParseCsi(std::string_view bytes, size_t position, int alt,
+                                        bool timed_out) const {
+  if (position >= bytes.size()) return WaitOrSwallow(bytes.size(), timed_out);
   size_t end = position;
   while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3f) ++end;
   // rxvt ends shifted editing keys with '$', which is otherwise an intermediate byte.
   if (end < bytes.size() && bytes[end] != '$') {
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2f) ++end;
   }
-  if (end >= bytes.size()) return wait_or_swallow(bytes.size());
+  if (end >= bytes.size()) return WaitOrSwallow(bytes.size(), timed_out);
   const auto final_byte = static_cast<uint8_t>(bytes[end]);
   if (final_byte != '$' && (final_byte < 0x40 || final_byte > 0x7e)) {
     // Not a sequence after all: drop what was read and let the byte be a key of its own.
@@ -378,6 +400,14 @@ KeyDecoder::Result KeyDecoder::ParseEscape(std::string_view bytes, bool timed_ou
     }
   }
   return {Parse::kSwallow, length};
+}
+
+// Esc before an ordinary key is Alt with it, which the PC's programs never used: the key is
+// swallowed whole, a multi-byte character included, so that Alt+; does not open help.
+KeyDecoder::Result KeyDecoder::ParseAltKey(std::string_view bytes, bool timed_out) const {
+  Result text = ParseText(bytes.substr(1), timed_out);
+  if (text.parse == Parse::kIncomplete) return text;
+  return {Parse::kSwallow, 1 + text.length};
 }
 
 }  // namespace rwc::platform

@@ -240,7 +240,12 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
 
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = LocaleIsUtf8();
-  decoder_ = KeyDecoder(utf8);
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  decoder_ =
+      KeyDecoder(utf8, EscDelay(std::getenv("ESCDELAY"), set("SSH_CONNECTION") || set("SSH_TTY")));
   ::tcgetattr(STDIN_FILENO, &g_shell_modes);
   if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw TerminalError(std::string("cannot set up the terminal: ") + std::strerror(errno));

@@ -156,10 +156,15 @@ INSTANTIATE_TEST_SUITE_P(Escapes, Sequences,
 // modifier parameter; Meta counts as Alt. Each is one key, never a lone Esc before it.
 INSTANTIATE_TEST_SUITE_P(
     AltAndMeta, Sequences,
-    ::testing::Values(Case{"Esc-prefixed Alt+F1", "\x1b\x1bOP", {Extended(104)}},
-                      Case{"Esc-prefixed Alt+Up", "\x1b\x1bOA", {Extended(152)}},
-                      Case{"Meta+F1 as Alt+F1", "\x1b[1;9P", {Extended(104)}},
-                      Case{"Meta+Up as Alt+Up", "\x1b[1;9A", {Extended(152)}}),
+    ::testing::Values(
+        Case{"Esc-prefixed Alt+F1", "\x1b\x1bOP", {Extended(104)}},
+        Case{"Esc-prefixed Alt+Up", "\x1b\x1bOA", {Extended(152)}},
+        Case{"Meta+F1 as Alt+F1", "\x1b[1;9P", {Extended(104)}},
+        Case{"Meta+Up as Alt+Up", "\x1b[1;9A", {Extended(152)}},
+        Case{"Esc-prefixed Alt+F5", "\x1b\x1b[15~", {Extended(108)}},
+        Case{"Esc-prefixed Alt+F1 on the Linux console", "\x1b\x1b[[A", {Extended(104)}},
+        Case{"Meta+Ctrl+Right", "\x1b[1;13C", {kCtrlRight}},
+        Case{"Meta+Del", "\x1b[3;9~", {Extended(163)}}),
     NameOf);
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelayOnly) {
@@ -223,12 +228,66 @@ TEST(KeyDecoder, AnEndlessSequenceIsGivenUpOnWithoutWaiting) {
   EXPECT_EQ(decoder.Next(0.001), Plain('~'));
 }
 
-TEST(KeyDecoder, ALetterAfterAnUnfinishedBurstOfThirtyDigitsArrives) {
+TEST(KeyDecoder, AltKeyCutAfterItsTwoEscsIsStillOneKey) {
   KeyDecoder decoder;
-  decoder.Feed("\x1b[" + std::string(30, '9'), 0);
-  decoder.Feed("x", 0.001);
-  EXPECT_EQ(decoder.Next(0.001), Plain('x'));
-  EXPECT_FALSE(decoder.Next(1.0));
+  decoder.Feed("\x1b\x1b", 0);
+  EXPECT_FALSE(decoder.Next(0.010));
+  decoder.Feed("OP", 0.015);
+  EXPECT_EQ(decoder.Next(1.0), Extended(104));
+  EXPECT_FALSE(decoder.Next(2.0));
+}
+
+TEST(KeyDecoder, ALetterAfterAnUnfinishedBurstOfThirtyDigitsArrives) {
+  const std::string burst = "\x1b[" + std::string(30, '7');
+  for (const double typed : {0.001, 0.5}) {
+    KeyDecoder decoder;
+    decoder.Feed(burst, 0);
+    decoder.Feed("x", typed);
+    std::vector<Key> got;
+    while (auto key = decoder.Next(typed + 1)) got.push_back(*key);
+    EXPECT_EQ(got, std::vector<Key>{Plain('x')}) << "typed after " << typed << " s";
+    EXPECT_EQ(decoder.PendingBytes(), 0u);
+  }
+}
+
+TEST(KeyDecoder, EscDelayFromTheEnvironment) {
+  struct Setting {
+    const char* escdelay;
+    bool remote;
+    double seconds;
+  };
+  const Setting cases[] = {
+      {nullptr, false, 0.025}, {nullptr, true, 0.100}, {"", false, 0.025},
+      {"250", false, 0.250},   {"250", true, 0.250},   {"0", true, 0.0},
+      {"10ms", false, 0.025},  {"-5", true, 0.100},    {"99999999999999999999", false, 0.025},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(EscDelay(c.escdelay, c.remote), c.seconds)
+        << (c.escdelay ? c.escdelay : "unset") << (c.remote ? " remote" : " local");
+  }
+}
+
+// Over a laggy link the arrow key's bytes arrive 60 ms apart: the short delay must take them for
+// Esc and two letters, the remote one for the arrow.
+TEST(KeyDecoder, SplitArrowKeyAtTheLocalAndTheRemoteDelay) {
+  struct Delay {
+    double delay;
+    std::vector<Key> keys;
+  };
+  const Delay cases[] = {
+      {KeyDecoder::kEscDelay, {Plain(kEsc), Plain('['), Plain('B')}},
+      {KeyDecoder::kRemoteEscDelay, {kDown}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(true, c.delay);
+    decoder.Feed("\x1b", 5.0);
+    // The device sleeps until the deadline: at 30 ms only the short delay has run out.
+    EXPECT_EQ(decoder.Ready(5.030), c.delay < 0.030) << c.delay;
+    decoder.Feed("[B", 5.060);
+    std::vector<Key> got;
+    while (auto key = decoder.Next(6.0)) got.push_back(*key);
+    EXPECT_EQ(got, c.keys) << "delay " << c.delay;
+  }
 }
 
 TEST(KeyDecoder, LatinOneLocale) {
