@@ -1,17 +1,31 @@
 #!/bin/sh
-# Builds the number-format fuzz target with clang and runs it for a bounded time.
-# Usage: scripts/fuzz.sh [build-dir] [seconds]; exits non-zero when the fuzzer finds a fault.
+# Builds the fuzz targets (number formats, key decoder) with clang and runs each for a bounded
+# time. Usage: scripts/fuzz.sh [build-dir] [seconds for each target]; exits non-zero when a
+# fuzzer finds a fault.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-fuzz"}
-seconds=${2:-20}
+seconds=${2:-10}
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j8
 
-corpus="$build/corpus"
-mkdir -p "$corpus"
 # Crash inputs land in the build directory, not wherever the script was started.
 cd "$build"
-./number_format_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 "$corpus"
+for target in number_format_fuzz:64 key_decoder_fuzz:256; do
+  name=${target%%:*}
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  echo "-- $name"
+  # A hang is a fault too: an input that takes a second is reported as one. The log is kept
+  # whole for a failure; a pipe into tail would hide the fuzzer's exit status.
+  status=0
+  ./"$name" -max_total_time="$seconds" -max_len="${target#*:}" -timeout=1 -print_final_stats=1 \
+    "$corpus" >"$build/$name.log" 2>&1 || status=$?
+  tail -n 3 "$build/$name.log"
+  if [ "$status" -ne 0 ]; then
+    echo "$name found a fault (exit status $status); see $build/$name.log"
+    exit "$status"
+  fi
+done

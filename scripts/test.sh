@@ -1,6 +1,6 @@
 #!/bin/sh
 # The test command: installs what is missing, checks the formatting, builds and runs every test,
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzz target briefly.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzz targets briefly.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,5 +22,5 @@ sh scripts/build.sh "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DRWC_SANITIZE=O
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
-echo "== fuzzing the number formats"
-sh scripts/fuzz.sh "$root/build-fuzz" 20 2>&1 | tail -n 3
+echo "== fuzzing the number formats and the key decoder"
+sh scripts/fuzz.sh "$root/build-fuzz" 10
