@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/cp437.h"
 
@@ -201,6 +202,20 @@ std::vector<std::string> ColourStrings(const char* ansi, const char* older, int 
   return strings;
 }
 
+// rep writes a character and repeats it; what follows the character repeats whatever glyph was
+// written last, which is how it serves glyphs of more than one byte too.
+std::function<std::string(int)> RepeatFunction() {
+  const std::string rep = Capability("rep");
+  if (rep.empty()) return {};
+  const auto suffix = [rep](int count) -> std::string {
+    const char* expanded = ::tiparm(rep.c_str(), 'x', count + 1);
+    const std::string bytes = expanded != nullptr ? Expand(expanded) : "";
+    return bytes.size() > 1 && bytes.front() == 'x' ? bytes.substr(1) : "";
+  };
+  if (suffix(2).empty()) return {};
+  return suffix;
+}
+
 bool LocaleIsUtf8() {
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -351,6 +366,20 @@ void TerminalDevice::SetUpPainter() {
   strings.move = [](int row, int column) { return MoveTo(row - 1, column - 1); };
   strings.reset_before_move = !Flag("msgr");
   strings.bottom_right_scrolls = Flag("am") && !Flag("xenl") && LINES == kRows && COLS == kColumns;
+  if (const std::string cuf = Capability("cuf"); !cuf.empty()) {
+    strings.move_right = [cuf](int count) { return Expand(::tiparm(cuf.c_str(), count)); };
+  }
+  if (const std::string hpa = Capability("hpa"); !hpa.empty()) {
+    strings.move_to_column = [hpa](int column) {
+      return Expand(::tiparm(hpa.c_str(), column - 1));
+    };
+  }
+  strings.repeat = RepeatFunction();
+  if (const std::string ech = Capability("ech"); !ech.empty()) {
+    strings.erase_cells = [ech](int count) { return Expand(::tiparm(ech.c_str(), count)); };
+  }
+  strings.erase_line = Expand(Capability("el"));
+  strings.erase_in_background = Flag("bce");
   painter_.emplace(std::move(strings), colours_, glyphs_);
 }
 

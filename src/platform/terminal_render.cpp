@@ -298,24 +298,30 @@ void Painter::NoteReset() {
   }
 }
 
-TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor) {
-  CellLook look = cell.look;
+CellLook Painter::BlankLook(const CellLook& wanted, bool under_cursor) const {
   // A blank shows its background only: the foreground and bold that are current will do, unless
   // the foreground is the terminal's own, which the next glyph would then have to replace.
-  if (IsBlank(cell.glyph) && !under_cursor && !look.reverse && state_.rendition &&
-      !state_.rendition->reverse && state_.rendition->fg >= 0) {
-    CellLook kept = *state_.rendition;
-    kept.bg = look.bg;
-    kept.blink = look.blink;
-    kept.blank = look.blank;
-    look = kept;
-  }
-  if (!state_.rendition || !SameRendition(*state_.rendition, look)) {
-    const bool reset = ResetNeeded(state_.rendition, look);
-    out += RenditionChange(state_.rendition, look, strings_.renditions);
-    if (reset) NoteReset();
-    state_.rendition = look;
-  }
+  if (under_cursor || wanted.reverse || !state_.rendition || state_.rendition->reverse ||
+      state_.rendition->fg < 0)
+    return wanted;
+  CellLook kept = *state_.rendition;
+  kept.bg = wanted.bg;
+  kept.blink = wanted.blink;
+  kept.blank = wanted.blank;
+  return kept;
+}
+
+void Painter::SetRendition(std::string& out, const CellLook& look) {
+  if (state_.rendition && SameRendition(*state_.rendition, look)) return;
+  const bool reset = ResetNeeded(state_.rendition, look);
+  out += RenditionChange(state_.rendition, look, strings_.renditions);
+  if (reset) NoteReset();
+  state_.rendition = look;
+}
+
+TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor) {
+  const CellLook look = IsBlank(cell.glyph) ? BlankLook(cell.look, under_cursor) : cell.look;
+  SetRendition(out, look);
   if (cell.glyph.line_drawing) {
     if (state_.line_drawing != true) out += strings_.enter_line_drawing;
     state_.line_drawing = true;
@@ -338,27 +344,159 @@ void Painter::MoveTo(std::string& out, int row, int column) {
     NoteReset();
     state_.rendition = AfterReset(colours_);
   }
-  out += strings_.move(row, column);
+  std::string shortest = strings_.move(row, column);
+  if (state_.row == row && state_.column > 0) {
+    // Along the row a shorter movement may do.
+    const auto consider = [&](std::string other) {
+      if (!other.empty() && other.size() < shortest.size()) shortest = std::move(other);
+    };
+    if (strings_.move_to_column) consider(strings_.move_to_column(column));
+    if (strings_.move_right && column > state_.column)
+      consider(strings_.move_right(column - state_.column));
+  }
+  out += shortest;
   state_.row = row;
   state_.column = column;
 }
 
-std::string Painter::Update(const Console& next, std::optional<std::pair<int, int>> cursor) {
-  std::string out;
-  if (!shown_valid_) {
-    out += strings_.renditions.reset;
-    NoteReset();
-    state_.rendition = AfterReset(colours_);
+bool Painter::Erases() const {
+  // Without colours an erased cell shows the terminal's own look, which is the normal one.
+  return strings_.erase_in_background || colours_ == 0;
+}
+
+void Painter::ClearFor(std::string& out, const std::array<TermCell, kRows * kColumns>& wanted) {
+  out += strings_.renditions.reset;
+  NoteReset();
+  state_.rendition = AfterReset(colours_);
+  if (strings_.clear.empty() || !Erases()) {
     out += strings_.clear;
     state_.row = state_.column = strings_.clear.empty() ? 0 : 1;
+    return;
   }
+  if (colours_ > 0) {
+    // Cleared in the background most of the screen's blanks show, which then need not be sent.
+    std::array<int, 16> blanks{};
+    for (const TermCell& cell : wanted) {
+      if (IsBlank(cell.glyph) && !cell.look.reverse && !cell.look.blink && cell.look.bg >= 0 &&
+          cell.look.bg < 16)
+        ++blanks[static_cast<size_t>(cell.look.bg)];
+    }
+    int background = 0;
+    for (int colour = 1; colour < 16; ++colour) {
+      if (blanks[static_cast<size_t>(colour)] > blanks[static_cast<size_t>(background)])
+        background = colour;
+    }
+    CellLook look = *state_.rendition;
+    look.bg = background;
+    SetRendition(out, look);
+  }
+  out += strings_.clear;
+  state_.row = state_.column = 1;
+  shown_.fill(TermCell{Glyph{}, *state_.rendition});
+  shown_valid_ = true;
+}
+
+bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_end,
+                      bool more_on_row) {
+  const size_t first = static_cast<size_t>((row - 1) * kColumns + (column - 1));
+  const TermCell& cell = wanted_[first];
+  const int count = last - column + 1;
+  size_t glyph_bytes = 1;
+  if (!cell.glyph.line_drawing) {
+    std::string glyph;
+    cp437::AppendUtf8(glyph, cell.glyph.ch);
+    glyph_bytes = glyph.size();
+  }
+  enum class Way { kOneByOne, kRepeat, kEraseCells, kEraseLine } way = Way::kOneByOne;
+  size_t best = glyph_bytes * static_cast<size_t>(count);
+  std::string sequence;
+  if (strings_.repeat && count > 1) {
+    std::string repeat = strings_.repeat(count - 1);
+    if (!repeat.empty() && glyph_bytes + repeat.size() < best) {
+      best = glyph_bytes + repeat.size();
+      way = Way::kRepeat;
+      sequence = std::move(repeat);
+    }
+  }
+  const bool erasable = Erases() && IsBlank(cell.glyph) && !cell.look.reverse && !cell.look.blink;
+  if (erasable && strings_.erase_cells) {
+    // The cursor stays where the erase began: moving on costs a movement.
+    std::string erase = strings_.erase_cells(count);
+    const size_t cost = erase.size() + (more_on_row ? strings_.move(row, last + 1).size() : 0);
+    if (!erase.empty() && cost < best) {
+      best = cost;
+      way = Way::kEraseCells;
+      sequence = std::move(erase);
+    }
+  }
+  if (erasable && to_end && !strings_.erase_line.empty() && strings_.erase_line.size() < best) {
+    way = Way::kEraseLine;
+    sequence = strings_.erase_line;
+  }
+  switch (way) {
+    case Way::kOneByOne:
+      return false;
+    case Way::kRepeat: {
+      const TermCell written = Emit(out, cell, false);
+      out += sequence;
+      for (int c = column; c <= last; ++c)
+        shown_[first + static_cast<size_t>(c - column)] = written;
+      // Some terminals (libvterm among them) wait to wrap after a repeat that ends one short of
+      // the last column, as if it had filled the row: the cursor is then not known either.
+      if (column + count >= kColumns) {
+        state_.row = state_.column = 0;
+      } else {
+        state_.column = column + count;
+      }
+      return true;
+    }
+    case Way::kEraseCells:
+    case Way::kEraseLine: {
+      // Erased cells take the current colours and no attributes; any foreground will do.
+      CellLook look = cell.look;
+      if (state_.rendition && !state_.rendition->reverse && !state_.rendition->blink) {
+        look = *state_.rendition;
+        look.bg = cell.look.bg;
+      }
+      SetRendition(out, look);
+      out += sequence;
+      CellLook erased = *state_.rendition;
+      erased.bold = erased.blink = erased.reverse = false;
+      const int end = way == Way::kEraseLine ? kColumns : last;
+      for (int c = column; c <= end; ++c)
+        shown_[first + static_cast<size_t>(c - column)] = TermCell{Glyph{}, erased};
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Painter::Update(const Console& next, std::optional<std::pair<int, int>> cursor) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column)
+      wanted_[static_cast<size_t>((row - 1) * kColumns + (column - 1))] =
+          Appearance(next.At(row, column));
+  }
+  std::string out;
+  if (!shown_valid_) ClearFor(out, wanted_);
+  const bool runs = static_cast<bool>(strings_.repeat) ||
+                    (Erases() && (strings_.erase_cells || !strings_.erase_line.empty()));
+  const auto at_cursor = [&](int row, int column) {
+    return cursor && cursor->first == row && cursor->second == column;
+  };
+  const auto unwritable = [&](int row, int column) {
+    return strings_.bottom_right_scrolls && row == kRows && column == kColumns;
+  };
+  const auto changed = [&](int row, int column) {
+    const size_t index = static_cast<size_t>((row - 1) * kColumns + (column - 1));
+    return !shown_valid_ || !LooksSame(shown_[index], wanted_[index], at_cursor(row, column));
+  };
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const size_t index = static_cast<size_t>((row - 1) * kColumns + (column - 1));
-      const TermCell wanted = Appearance(next.At(row, column));
-      const bool under_cursor = cursor && cursor->first == row && cursor->second == column;
-      if (shown_valid_ && LooksSame(shown_[index], wanted, under_cursor)) continue;
-      if (strings_.bottom_right_scrolls && row == kRows && column == kColumns) continue;
+      const TermCell& wanted = wanted_[index];
+      const bool under_cursor = at_cursor(row, column);
+      if (!changed(row, column) || unwritable(row, column)) continue;
       if (state_.row != row || state_.column != column) {
         const State before = state_;
         std::string moved;
@@ -385,6 +523,27 @@ std::string Painter::Update(const Console& next, std::optional<std::pair<int, in
         } else {
           out += moved;
           state_ = after_move;
+        }
+      }
+      if (runs && !under_cursor) {
+        // The like cells from here on, up to the last of them that needs sending.
+        int last = column;
+        for (int c = column + 1; c <= kColumns; ++c) {
+          const size_t i = index + static_cast<size_t>(c - column);
+          if (at_cursor(row, c) || unwritable(row, c) || !LooksSame(wanted, wanted_[i], false))
+            break;
+          if (changed(row, c)) last = c;
+        }
+        bool more_on_row = false;
+        bool to_end = true;
+        for (int c = last + 1; c <= kColumns; ++c) {
+          const size_t i = index + static_cast<size_t>(c - column);
+          more_on_row = more_on_row || (changed(row, c) && !unwritable(row, c));
+          to_end = to_end && !at_cursor(row, c) && LooksSame(wanted, wanted_[i], false);
+        }
+        if (SendRun(out, row, column, last, to_end, more_on_row)) {
+          column = last;
+          continue;
         }
       }
       shown_[index] = Emit(out, wanted, under_cursor);

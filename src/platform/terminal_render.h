@@ -86,15 +86,30 @@ struct TerminalStrings {
   std::string line_drawing_pairs;
   // Cursor addressing, rows and columns from 1.
   std::function<std::string(int row, int column)> move;
+  // Within the row: count columns to the right (cuf), and to a column (hpa); empty where the
+  // terminal has no such movement.
+  std::function<std::string(int count)> move_right;
+  std::function<std::string(int column)> move_to_column;
   // The terminal may not move the cursor with an attribute on: reset first.
   bool reset_before_move = false;
   // Writing the terminal's bottom right cell scrolls the screen: it stays unwritten.
   bool bottom_right_scrolls = false;
+  // The bytes that repeat the glyph just written count more times (terminfo's rep); empty where
+  // the terminal cannot.
+  std::function<std::string(int count)> repeat;
+  // Erasing count cells from the cursor on, which stays where it is (ech); empty where the
+  // terminal cannot. erase_line erases to the end of the row (el).
+  std::function<std::string(int count)> erase_cells;
+  std::string erase_line;
+  // Clearing and erasing leave the current background (bce); otherwise the terminal's own.
+  bool erase_in_background = false;
 };
 
 // Keeps what the terminal shows and works out the bytes for the next screen: only cells that look
 // different are sent, a short unchanged gap is written over when that is cheaper than moving, a
-// blank takes whatever foreground is current, and no rendition is sent twice.
+// blank takes whatever foreground is current, and no rendition is sent twice. Where the terminal
+// repeats and erases, a run of like cells is sent as one glyph and a repeat, or as an erase, and
+// a whole screen is cleared in its commonest background first.
 class Painter {
  public:
   Painter(TerminalStrings strings, int colours, GlyphSet glyphs);
@@ -123,11 +138,22 @@ class Painter {
   // the cursor; returns what the terminal then shows there.
   TermCell Emit(std::string& out, const TermCell& cell, bool under_cursor);
   void MoveTo(std::string& out, int row, int column);
+  // The rendition a blank is written in: its own, or the current one where that looks the same.
+  CellLook BlankLook(const CellLook& wanted, bool under_cursor) const;
+  void SetRendition(std::string& out, const CellLook& look);
+  // Clears the terminal for a whole new screen.
+  void ClearFor(std::string& out, const std::array<TermCell, kRows * kColumns>& wanted);
+  // Sends the wanted cells from column to last of row, all like the first, as a repeat or an
+  // erase when that is the cheapest; returns false, sending nothing, where writing them one by one
+  // is. to_end: the rest of the row is like them too; more_on_row: something after them changes.
+  bool SendRun(std::string& out, int row, int column, int last, bool to_end, bool more_on_row);
+  bool Erases() const;
 
   TerminalStrings strings_;
   int colours_;
   GlyphSet glyphs_;
   std::array<TermCell, kRows * kColumns> shown_{};
+  std::array<TermCell, kRows * kColumns> wanted_{};
   bool shown_valid_ = false;
   std::array<char, 128> line_drawing_map_{};
   State state_;
