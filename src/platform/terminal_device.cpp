@@ -183,15 +183,27 @@ bool Flag(const char* name) {
 }
 
 // The strings of one colour capability for colours 0 to count - 1 in curses order. Terminals
-// with only the older capability take the PC's order there.
-std::vector<std::string> ColourStrings(const char* ansi, const char* older, int count) {
+// with only the older capability take the PC's order there. The PC's palette on a terminal whose
+// terminfo has fewer than 256 colours (a truecolor terminal says so in COLORTERM only) is asked
+// for in the 256-colour sequence every such terminal knows.
+std::vector<std::string> ColourStrings(const char* ansi, const char* older, int count,
+                                       terminal::Palette palette) {
   std::vector<std::string> strings;
   const std::string ansi_capability = Capability(ansi);
   const std::string older_capability = Capability(older);
   if (count == 0 || (ansi_capability.empty() && older_capability.empty())) return strings;
+  const bool foreground = std::strcmp(ansi, "setaf") == 0;
   for (int colour = 0; colour < count; ++colour) {
     const char* expanded = nullptr;
-    if (!ansi_capability.empty()) {
+    if (palette == terminal::Palette::kPc) {
+      const int index = terminal::TerminalColour(colour, palette);
+      if (COLORS >= 256 && !ansi_capability.empty()) {
+        expanded = ::tiparm(ansi_capability.c_str(), index);
+      } else {
+        strings.push_back((foreground ? "\x1b[38;5;" : "\x1b[48;5;") + std::to_string(index) + "m");
+        continue;
+      }
+    } else if (!ansi_capability.empty()) {
       expanded = ::tiparm(ansi_capability.c_str(), colour);
     } else {
       const int pc = terminal::CursesColour(colour & 7) + (colour & 8);
@@ -287,6 +299,8 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   if (::has_colors()) {
     ::start_color();
     colours_ = COLORS >= 16 ? 16 : 8;
+    palette_ = terminal::PaletteFor(COLORS, std::getenv("COLORTERM"), std::getenv("RWC_PALETTE"));
+    if (palette_ == terminal::Palette::kPc) colours_ = 16;
   }
   ::curs_set(0);
   cursor_shape_ = 0;
@@ -355,8 +369,8 @@ void TerminalDevice::SetUpPainter() {
   strings.renditions.bold = Expand(Capability("bold"));
   strings.renditions.blink = Expand(Capability("blink"));
   strings.renditions.reverse = Expand(Capability("rev"));
-  strings.renditions.foreground = ColourStrings("setaf", "setf", colours_);
-  strings.renditions.background = ColourStrings("setab", "setb", colours_);
+  strings.renditions.foreground = ColourStrings("setaf", "setf", colours_, palette_);
+  strings.renditions.background = ColourStrings("setab", "setb", colours_, palette_);
   strings.clear = Expand(Capability("clear"));
   if (glyphs_ == terminal::GlyphSet::kLineDrawing) {
     strings.enter_line_drawing = Expand(Capability("smacs"));

@@ -76,6 +76,7 @@ class TerminalDevice : public Device {
   State state_ = State::kActive;
   terminal::GlyphSet glyphs_ = terminal::GlyphSet::kUnicode;
   int colours_ = 0;
+  terminal::Palette palette_ = terminal::Palette::kTerminal;
   bool too_small_ = false;
   bool size_message_shown_ = false;
   // What the terminal's cursor was last set to: -1 unknown, 0 hidden, else the DECSCUSR shape.

@@ -161,6 +161,57 @@ int CursesColour(int pc_colour) {
   return kCurses[static_cast<size_t>(pc_colour & 7)];
 }
 
+Palette PaletteFor(int terminal_colours, const char* colorterm, const char* rwc_palette) {
+  if (rwc_palette != nullptr && std::string_view(rwc_palette) == "terminal") {
+    return Palette::kTerminal;
+  }
+  const bool truecolor = colorterm != nullptr && (std::string_view(colorterm) == "truecolor" ||
+                                                  std::string_view(colorterm) == "24bit");
+  return terminal_colours >= 256 || (terminal_colours > 0 && truecolor) ? Palette::kPc
+                                                                        : Palette::kTerminal;
+}
+
+int PcPaletteIndex(int pc_colour) {
+  // The PC's text colours; brown is dark yellow with half its green.
+  static constexpr std::array<uint32_t, 16> kPc = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  const uint32_t rgb = kPc[static_cast<size_t>(pc_colour & 15)];
+  const int red = static_cast<int>(rgb >> 16);
+  const int green = static_cast<int>(rgb >> 8 & 255);
+  const int blue = static_cast<int>(rgb & 255);
+  // Indices 16-231 are a 6 x 6 x 6 cube, 232-255 a grey ramp; 0-15 are the terminal's own, whose
+  // look is not known.
+  static constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
+  const auto distance = [&](int r, int g, int b) {
+    return (r - red) * (r - red) + (g - green) * (g - green) + (b - blue) * (b - blue);
+  };
+  int best = 16;
+  int best_distance = distance(0, 0, 0);
+  for (int index = 16; index < 256; ++index) {
+    int r, g, b;
+    if (index < 232) {
+      r = kLevels[static_cast<size_t>((index - 16) / 36)];
+      g = kLevels[static_cast<size_t>((index - 16) / 6 % 6)];
+      b = kLevels[static_cast<size_t>((index - 16) % 6)];
+    } else {
+      r = g = b = 8 + 10 * (index - 232);
+    }
+    if (const int d = distance(r, g, b); d < best_distance) {
+      best = index;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+int TerminalColour(int curses_colour, Palette palette) {
+  if (palette == Palette::kTerminal) return curses_colour;
+  // Curses order back to the PC's: the mapping swaps red and blue, so it is its own inverse.
+  const int pc = CursesColour(curses_colour & 7) + (curses_colour & 8);
+  return PcPaletteIndex(pc);
+}
+
 CellLook LookFor(Attr attr, int colours) {
   CellLook look;
   look.blink = attr.fg >= 16;

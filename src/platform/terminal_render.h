@@ -33,6 +33,21 @@ Glyph GlyphFor(uint8_t cp437, GlyphSet set);
 // The curses colour number of PC colour 0-7: curses counts red before blue.
 int CursesColour(int pc_colour);
 
+// Which colours the PC's 16 take: the terminal's own first 16 (its palette decides how they look,
+// colour 6 often olive or yellow), or those of the 256-colour palette nearest the PC's.
+enum class Palette { kTerminal, kPc };
+
+// The palette for a terminal of terminal_colours colours, given COLORTERM and RWC_PALETTE (either
+// may be null): the PC's on 256 colours or on a truecolor terminal, unless RWC_PALETTE is
+// "terminal".
+Palette PaletteFor(int terminal_colours, const char* colorterm, const char* rwc_palette);
+
+// The 256-colour palette's index nearest PC colour 0-15 (0 black ... 6 brown ... 15 bright white).
+int PcPaletteIndex(int pc_colour);
+
+// The colour number to ask the terminal for (setaf, setab) for curses colour number 0-15.
+int TerminalColour(int curses_colour, Palette palette);
+
 struct CellLook {
   int fg = 7;  // curses colour numbers
   int bg = 0;

@@ -120,9 +120,11 @@ wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options"
 wait_row 4 "╔═+╗"
 wait_row 8 "│ Colour 10 on 1 +│ █+░+ │"
 wait_row 25 "q-Quit   ◄─┘ Echo"
-expect_look 2 "Ready" "97 44 0" "bright white on blue"
-expect_look 25 "q-Quit" "30 47 0" "the key bar black on white"
-expect_look 8 "Colour 10" "92 44 0" "light green on blue"
+# 256 colours: the palette's colours nearest the PC's, brown for colour 6.
+expect_look 2 "Ready" "38;5;231 48;5;19 0" "bright white on blue"
+expect_look 25 "q-Quit" "38;5;16 48;5;248 0" "the key bar black on white"
+expect_look 8 "Colour 10" "38;5;83 48;5;19 0" "light green on blue"
+expect_look 12 "Colour 6" "38;5;130 48;5;19 0" "brown on blue"
 
 expect_key "77/1" Right
 expect_key "116/1" C-Right
@@ -271,6 +273,22 @@ wait_row 8 "x Colour 10 on 1 +x 0+a+ x" "line-drawing blocks"
 # Eight colours: light green is green in bold.
 expect_look 8 "Colour 10" "32 44 1" "eight colours: light green as bold green"
 expect_look 25 "q-Quit" "30 47 0" "eight colours: the key bar black on white"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+
+echo "== the terminal's own palette (RWC_PALETTE=terminal), and the PC's through COLORTERM"
+start 80 25 "RWC_PALETTE=terminal $probe_in_shell"
+wait_row 25 "q-Quit"
+expect_look 2 "Ready" "97 44 0" "own palette: bright white on blue"
+expect_look 25 "q-Quit" "30 47 0" "own palette: the key bar black on white"
+expect_look 8 "Colour 10" "92 44 0" "own palette: light green on blue"
+expect_look 12 "Colour 6" "33 44 0" "own palette: colour 6 as the terminal's yellow"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+TERM_PINNED=screen start 80 25 "COLORTERM=truecolor $probe_in_shell"
+wait_row 25 "q-Quit"
+expect_look 8 "Colour 10" "38;5;83 48;5;19 0" "truecolor on an 8-colour TERM: light green"
+expect_look 12 "Colour 6" "38;5;130 48;5;19 0" "truecolor on an 8-colour TERM: brown"
 t send-keys -t e2e q
 wait_screen "^EXIT=0$"
 

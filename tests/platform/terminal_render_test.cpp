@@ -195,6 +195,43 @@ TEST(Colours, PcOrderMapsOntoCursesOrder) {
   for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(CursesColour(pc), expected[pc]) << "PC colour " << pc;
 }
 
+TEST(Colours, ThePcPaletteOnTerminalsOf256ColoursOrTruecolor) {
+  struct Case {
+    int colours;
+    const char* colorterm;
+    const char* rwc_palette;
+    Palette palette;
+  };
+  const Case cases[] = {
+      {256, nullptr, nullptr, Palette::kPc},
+      {256, "", "", Palette::kPc},
+      {256, nullptr, "terminal", Palette::kTerminal},
+      {88, nullptr, nullptr, Palette::kTerminal},
+      {16, nullptr, nullptr, Palette::kTerminal},
+      {8, nullptr, nullptr, Palette::kTerminal},
+      {8, "truecolor", nullptr, Palette::kPc},
+      {8, "24bit", nullptr, Palette::kPc},
+      {8, "truecolor", "terminal", Palette::kTerminal},
+      {8, "yes", nullptr, Palette::kTerminal},
+      {0, "truecolor", nullptr, Palette::kTerminal},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PaletteFor(c.colours, c.colorterm, c.rwc_palette), c.palette)
+        << c.colours << " colours, COLORTERM " << (c.colorterm ? c.colorterm : "unset")
+        << ", RWC_PALETTE " << (c.rwc_palette ? c.rwc_palette : "unset");
+  }
+  // The nearest of xterm's 256: black, the dark colours at 175 of 255, brown #af5f00, the greys
+  // from the grey ramp, the bright colours at 95 and 255.
+  const int indices[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(PcPaletteIndex(pc), indices[pc]) << "PC colour " << pc;
+  // Curses colour 3 (yellow) is PC colour 6, brown; 9 (bright red) is PC colour 12.
+  EXPECT_EQ(TerminalColour(3, Palette::kPc), 130);
+  EXPECT_EQ(TerminalColour(9, Palette::kPc), 203);
+  EXPECT_EQ(TerminalColour(4, Palette::kPc), 19);
+  for (int colour = 0; colour < 16; ++colour)
+    EXPECT_EQ(TerminalColour(colour, Palette::kTerminal), colour);
+}
+
 TEST(Colours, LooksOnTerminalsWithSixteenEightAndNoColours) {
   struct Case {
     Attr attr;
