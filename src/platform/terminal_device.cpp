@@ -377,6 +377,7 @@ void TerminalDevice::SetUpPainter() {
     strings.exit_line_drawing = Expand(Capability("rmacs"));
     strings.line_drawing_pairs = Capability("acsc");
   }
+  if (glyphs_ != terminal::GlyphSet::kUnicode) strings.locale_glyphs = terminal::GlyphsOfLocale();
   strings.move = [](int row, int column) { return MoveTo(row - 1, column - 1); };
   strings.reset_before_move = !Flag("msgr");
   strings.bottom_right_scrolls = Flag("am") && !Flag("xenl") && LINES == kRows && COLS == kColumns;
@@ -540,9 +541,14 @@ void TerminalDevice::Fatal(std::string_view message) {
   if (glyphs_ == terminal::GlyphSet::kUnicode) {
     text = cp437::ToUtf8(message);
   } else {
+    const terminal::LocaleGlyphs locale = terminal::GlyphsOfLocale();
     for (char c : message) {
-      const auto glyph = terminal::GlyphFor(static_cast<uint8_t>(c), terminal::GlyphSet::kAscii);
-      text += static_cast<char>(glyph.ch);
+      const auto byte = static_cast<uint8_t>(c);
+      if (!locale[byte].empty()) {
+        text += locale[byte];
+      } else {
+        text += static_cast<char>(terminal::GlyphFor(byte, terminal::GlyphSet::kAscii).ch);
+      }
     }
   }
   const std::string at = MoveTo(9, 24);

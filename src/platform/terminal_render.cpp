@@ -2,6 +2,8 @@
 #include "platform/terminal_render.h"
 
 #include <array>
+#include <climits>
+#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -152,6 +154,20 @@ Glyph GlyphFor(uint8_t cp437, GlyphSet set) {
       break;
   }
   return {static_cast<char32_t>(AsciiFor(cp437)), false};
+}
+
+LocaleGlyphs GlyphsOfLocale() {
+  LocaleGlyphs glyphs;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t ch = cp437::ToUnicode(static_cast<uint8_t>(byte));
+    if (ch < 0x80) continue;
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
+    if (length != static_cast<size_t>(-1) && length > 0)
+      glyphs[static_cast<size_t>(byte)].assign(bytes, length);
+  }
+  return glyphs;
 }
 
 int CursesColour(int pc_colour) {
@@ -330,6 +346,9 @@ void Painter::ForgetRendition() {
 
 TermCell Painter::Appearance(const Cell& cell) const {
   const CellLook look = LookFor(cell.attr, colours_);
+  const uint8_t ch = look.blank ? ' ' : cell.ch;
+  if (glyphs_ != GlyphSet::kUnicode && !strings_.locale_glyphs[ch].empty())
+    return {Glyph{cp437::ToUnicode(ch), false}, look};
   Glyph glyph = GlyphFor(look.blank ? ' ' : cell.ch, glyphs_);
   if (glyph.line_drawing && line_drawing_map_[glyph.ch & 0x7F] == 0) {
     glyph = GlyphFor(look.blank ? ' ' : cell.ch, GlyphSet::kAscii);
@@ -370,6 +389,17 @@ void Painter::SetRendition(std::string& out, const CellLook& look) {
   state_.rendition = look;
 }
 
+void Painter::AppendGlyph(std::string& out, Glyph glyph) const {
+  if (glyphs_ != GlyphSet::kUnicode && glyph.ch >= 0x80) {
+    // A character of the locale's own set.
+    const auto byte = cp437::FromUnicode(glyph.ch);
+    const std::string& bytes = strings_.locale_glyphs[byte ? *byte : 0];
+    out += bytes.empty() ? "?" : bytes;
+    return;
+  }
+  cp437::AppendUtf8(out, glyph.ch);
+}
+
 TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor) {
   const CellLook look = IsBlank(cell.glyph) ? BlankLook(cell.look, under_cursor) : cell.look;
   SetRendition(out, look);
@@ -380,7 +410,7 @@ TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor
   } else {
     if (state_.line_drawing != false) out += strings_.exit_line_drawing;
     state_.line_drawing = false;
-    cp437::AppendUtf8(out, cell.glyph.ch);
+    AppendGlyph(out, cell.glyph);
   }
   // After the last column the cursor waits to wrap, or has wrapped, depending on the terminal.
   state_.column = state_.column >= kColumns ? 0 : state_.column + 1;
@@ -455,7 +485,7 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
   size_t glyph_bytes = 1;
   if (!cell.glyph.line_drawing) {
     std::string glyph;
-    cp437::AppendUtf8(glyph, cell.glyph.ch);
+    AppendGlyph(glyph, cell.glyph);
     glyph_bytes = glyph.size();
   }
   enum class Way { kOneByOne, kRepeat, kEraseCells, kEraseLine } way = Way::kOneByOne;

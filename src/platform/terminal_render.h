@@ -30,6 +30,12 @@ struct Glyph {
 
 Glyph GlyphFor(uint8_t cp437, GlyphSet set);
 
+// In an 8-bit locale (Latin-1 and the like), the bytes of the locale's own character set for each
+// CP437 character it has; empty where it lacks one, and for printable ASCII, which every locale
+// shares. Reads the LC_CTYPE in force.
+using LocaleGlyphs = std::array<std::string, 256>;
+LocaleGlyphs GlyphsOfLocale();
+
 // The curses colour number of PC colour 0-7: curses counts red before blue.
 int CursesColour(int pc_colour);
 
@@ -118,6 +124,8 @@ struct TerminalStrings {
   std::string erase_line;
   // Clearing and erasing leave the current background (bce); otherwise the terminal's own.
   bool erase_in_background = false;
+  // Outside UTF-8, the locale's own characters, which come before the line-drawing set and ASCII.
+  LocaleGlyphs locale_glyphs{};
 };
 
 // Keeps what the terminal shows and works out the bytes for the next screen: only cells that look
@@ -147,6 +155,7 @@ class Painter {
   };
 
   TermCell Appearance(const Cell& cell) const;
+  void AppendGlyph(std::string& out, Glyph glyph) const;
   // After the rendition was reset: the reset may have ended the line-drawing set.
   void NoteReset();
   // Appends cell to out at the cursor and keeps track of the rendition, the character set and

@@ -44,6 +44,7 @@ void DrawScreen(Console& console) {
     console.Fill(row, 47, '\xb0', 8, {attr.fg, 1});
     ++row;
   }
+  console.Write(14, 16, "M\x81ller", {15, 1});
   console.Write(15, 16, "\x10 pointer  \x18\x18 \x19\x19 \xf9", {15, 1});
   console.Fill(21, 12, ' ', 58, {0, 0});
   console.Fill(25, 1, ' ', 80, {0, 7});

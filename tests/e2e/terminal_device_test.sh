@@ -119,6 +119,7 @@ start 80 25 "$probe_in_shell"
 wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options"
 wait_row 4 "╔═+╗"
 wait_row 8 "│ Colour 10 on 1 +│ █+░+ │"
+wait_row 14 "│ Müller  "
 wait_row 25 "q-Quit   ◄─┘ Echo"
 # 256 colours: the palette's colours nearest the PC's, brown for colour 6.
 expect_look 2 "Ready" "38;5;231 48;5;19 0" "bright white on blue"
@@ -275,6 +276,31 @@ expect_look 8 "Colour 10" "32 44 1" "eight colours: light green as bold green"
 expect_look 25 "q-Quit" "30 47 0" "eight colours: the key bar black on white"
 t send-keys -t e2e q
 wait_screen "^EXIT=0$"
+
+echo "== an 8-bit locale (de_DE.ISO-8859-1): its own characters, line drawing for the rest"
+# tmux reads its panes as UTF-8 only: the bytes are read from a pseudo-terminal of their own.
+python3 - "$probe" >"$work/latin1" 2>&1 <<'PYTHON'
+import fcntl, os, pty, select, struct, sys, termios, time
+pid, fd = pty.fork()
+if pid == 0:
+    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    os.execve(sys.argv[1], [sys.argv[1]], {"PATH": "/usr/bin:/bin", "TERM": "xterm",
+                                           "LANG": "de_DE.ISO-8859-1", "LC_ALL": ""})
+out = b""
+end = time.time() + 5
+while time.time() < end and b"Echo" not in out:
+    if select.select([fd], [], [], 0.2)[0]:
+        try:
+            out += os.read(fd, 65536)
+        except OSError:
+            break
+os.write(fd, b"q")
+time.sleep(0.3)
+sys.stdout.write(repr(out))
+PYTHON
+grep -q 'M\\xfcller' "$work/latin1" || fail "Latin-1: \"Müller\" is not sent as M 0xFC ller: $(head -c 300 "$work/latin1")"
+grep -q 'xc3' "$work/latin1" && fail "Latin-1: UTF-8 bytes sent"
+grep -q '(0lq' "$work/latin1" || fail "Latin-1: the frame is not drawn with the line-drawing set"
 
 echo "== the terminal's own palette (RWC_PALETTE=terminal), and the PC's through COLORTERM"
 start 80 25 "RWC_PALETTE=terminal $probe_in_shell"

@@ -2,6 +2,7 @@
 #include "platform/terminal_render.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 namespace rwc::platform::terminal {
 namespace {
@@ -286,6 +287,65 @@ TEST(Glyphs, AsciiFallbackIsPrintableAscii) {
   for (int byte = 0; byte < 256; ++byte) {
     const Glyph glyph = GlyphFor(static_cast<uint8_t>(byte), GlyphSet::kAscii);
     EXPECT_TRUE(glyph.ch >= 32 && glyph.ch < 127) << byte;
+  }
+}
+
+// The glyphs of a locale, read with that locale in force on this thread.
+LocaleGlyphs GlyphsOf(const char* name) {
+  const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) {
+    ADD_FAILURE() << "the locale " << name << " is missing; scripts/setup.sh makes it";
+    return {};
+  }
+  const locale_t previous = uselocale(locale);
+  LocaleGlyphs glyphs = GlyphsOfLocale();
+  uselocale(previous);
+  freelocale(locale);
+  return glyphs;
+}
+
+TEST(Glyphs, AnEightBitLocaleShowsWhatItHasAndFallsBackForTheRest) {
+  const LocaleGlyphs latin1 = GlyphsOf("de_DE.ISO-8859-1");
+  struct Case {
+    uint8_t cp437;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {129, "\xFC"},  // ü
+      {130, "\xE9"},  // é
+      {142, "\xC4"},  // Ä
+      {225, "\xDF"},  // ß
+      {248, "\xB0"},  // °
+      {156, "\xA3"},  // £
+      {255, "\xA0"},  // no-break space
+      {205, ""},      // ═ is not in Latin-1
+      {219, ""},      // █
+      {16, ""},       // ►
+      {'A', ""},      // ASCII is written as it is
+  };
+  for (const auto& c : cases) EXPECT_EQ(latin1[c.cp437], c.bytes) << int{c.cp437};
+  const LocaleGlyphs ascii = GlyphsOf("C");
+  for (int byte = 0; byte < 256; ++byte) EXPECT_EQ(ascii[static_cast<size_t>(byte)], "") << byte;
+
+  // A name in a double frame: the name in Latin-1, the frame from the line-drawing set, the
+  // pointer as ASCII.
+  struct Terminal {
+    const char* locale;
+    std::string bytes;
+  };
+  const Terminal terminals[] = {
+      {"de_DE.ISO-8859-1", "\x1b[2;1H\x1b(0lq\x1b(BM\xFCller \xB0 >"},
+      {"C", "\x1b[2;1H\x1b(0lq\x1b(BMuller \x1b(0f\x1b(B >"},
+  };
+  for (const auto& t : terminals) {
+    TerminalStrings strings = XtermStrings(8);
+    strings.line_drawing_pairs = "qqllff";
+    strings.locale_glyphs = GlyphsOf(t.locale);
+    Painter painter(std::move(strings), 8, GlyphSet::kLineDrawing);
+    Console console;
+    painter.Update(console, std::nullopt);
+    console.Write(2, 1, "\xc9\xcdM\x81ller \xf8 \x10", {7, 0});
+    EXPECT_EQ(painter.Update(console, std::nullopt), t.bytes) << t.locale;
   }
 }
 
