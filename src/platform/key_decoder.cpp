@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cwchar>
 
 #include "platform/cp437.h"
 
@@ -198,6 +199,24 @@ Key WithConsoleModifiers(Key key, int shift_state) {
   return NamedKey(key.code == keys::kLeft ? kLeft : kRight, modifiers);
 }
 
+KeyDecoder::KeyDecoder(bool utf8, double esc_delay) : utf8_(utf8), esc_delay_(esc_delay) {
+  for (size_t i = 0; i < eight_bit_.size(); ++i) eight_bit_[i] = static_cast<char32_t>(0x80 + i);
+}
+
+KeyDecoder::EightBitCharacters EightBitCharactersOfLocale() {
+  KeyDecoder::EightBitCharacters characters{};
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const char byte = static_cast<char>(0x80 + i);
+    wchar_t ch = 0;
+    std::mbstate_t state{};
+    // A byte the locale leaves undefined (all of them in the C locale) is taken for Latin-1, as
+    // terminals without a character set of their own send it.
+    characters[i] = std::mbrtowc(&ch, &byte, 1, &state) == 1 ? static_cast<char32_t>(ch)
+                                                             : static_cast<char32_t>(0x80 + i);
+  }
+  return characters;
+}
+
 double EscDelay(const char* escdelay, bool remote_login) {
   if (escdelay != nullptr && *escdelay != '\0') {
     long milliseconds = 0;
@@ -285,6 +304,9 @@ KeyDecoder::Result KeyDecoder::ParseText(std::string_view bytes, bool timed_out)
     }
     if (cp437::DecodeUtf8(bytes.substr(0, expected), ch) == 0) return {Parse::kSwallow, expected};
     length = expected;
+  } else {
+    ch = eight_bit_[lead - 0x80u];
+    if (ch == 0) return {Parse::kSwallow, 1};
   }
   const auto code = cp437::FromUnicode(ch);
   if (!code) return {Parse::kRefused, length};

@@ -2,6 +2,7 @@
 // Pure: bytes come in with the time they arrived, so the lone-Esc delay is testable.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -18,10 +19,16 @@ class KeyDecoder {
   static constexpr double kEscDelay = 0.025;
   static constexpr double kRemoteEscDelay = 0.100;
 
-  // utf8: typed characters arrive as UTF-8; otherwise a byte above 127 is a Latin-1 character.
-  // esc_delay: seconds, as EscDelay() gives it.
-  explicit KeyDecoder(bool utf8 = true, double esc_delay = kEscDelay)
-      : utf8_(utf8), esc_delay_(esc_delay) {}
+  // The character each byte from 128 to 255 stands for in an 8-bit character set; 0 for none.
+  using EightBitCharacters = std::array<char32_t, 128>;
+
+  // utf8: typed characters arrive as UTF-8; otherwise a byte above 127 is one character, of
+  // Latin-1 unless SetEightBitCharacters() says otherwise. esc_delay: seconds, as EscDelay()
+  // gives it.
+  explicit KeyDecoder(bool utf8 = true, double esc_delay = kEscDelay);
+
+  // The locale's 8-bit character set, for a decoder that does not read UTF-8.
+  void SetEightBitCharacters(const EightBitCharacters& characters) { eight_bit_ = characters; }
 
   // Bytes read from the terminal at time now (seconds, monotonic).
   void Feed(std::string_view bytes, double now);
@@ -69,11 +76,16 @@ class KeyDecoder {
 
   bool utf8_;
   double esc_delay_;
+  EightBitCharacters eight_bit_{};
   std::string pending_;
   double last_byte_ = 0;
   std::deque<Key> keys_;
   int refused_ = 0;
 };
+
+// The characters of the 8-bit character set of the LC_CTYPE in force (mbrtowc); Latin-1 for the
+// bytes it leaves undefined.
+KeyDecoder::EightBitCharacters EightBitCharactersOfLocale();
 
 // The Esc delay in seconds: ESCDELAY (milliseconds, as curses programs read it) when it holds a
 // number, otherwise the short delay on this computer's terminals and the longer one when the

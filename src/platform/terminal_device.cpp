@@ -273,6 +273,7 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   };
   decoder_ =
       KeyDecoder(utf8, EscDelay(std::getenv("ESCDELAY"), set("SSH_CONNECTION") || set("SSH_TTY")));
+  if (!utf8) decoder_.SetEightBitCharacters(EightBitCharactersOfLocale());
   ::tcgetattr(STDIN_FILENO, &g_shell_modes);
   if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw TerminalError(std::string("cannot set up the terminal: ") + std::strerror(errno));

@@ -2,6 +2,7 @@
 #include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <string>
 #include <vector>
@@ -326,6 +327,59 @@ TEST(KeyDecoder, CountsTypedCharactersThatHaveNoCodePage437Form) {
   EXPECT_EQ(got, (std::vector<Key>{Plain('a'), Plain(130)}));
   EXPECT_EQ(decoder.TakeRefused(), 2);  // the euro sign and the emoji
   EXPECT_EQ(decoder.TakeRefused(), 0);
+}
+
+// Outside UTF-8 a byte above 127 is a character of the locale's set: Latin-1 by default, as
+// de_DE.ISO-8859-1 has it; in Latin-9 0xA4 is the euro sign, which the PC lacks.
+TEST(KeyDecoder, ReadsTheCharactersOfAnEightBitLocale) {
+  const locale_t latin1 =
+      newlocale(LC_CTYPE_MASK, "de_DE.ISO-8859-1", static_cast<locale_t>(nullptr));
+  ASSERT_NE(latin1, static_cast<locale_t>(nullptr))
+      << "the locale de_DE.ISO-8859-1 is missing; scripts/setup.sh makes it";
+  const locale_t previous = uselocale(latin1);
+  const KeyDecoder::EightBitCharacters of_locale = EightBitCharactersOfLocale();
+  uselocale(previous);
+  freelocale(latin1);
+  const locale_t c_locale = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+  uselocale(c_locale);
+  const KeyDecoder::EightBitCharacters of_c = EightBitCharactersOfLocale();
+  uselocale(previous);
+  freelocale(c_locale);
+  KeyDecoder::EightBitCharacters latin9 = of_locale;
+  latin9[0xA4 - 0x80] = U'\u20AC';
+  latin9[0xBC - 0x80] = U'\u0152';
+  struct CharacterSet {
+    const char* what;
+    std::optional<KeyDecoder::EightBitCharacters> characters;
+    std::vector<Key> keys;
+    int refused;
+  };
+  const CharacterSet cases[] = {
+      // ü é ¤ ß ¼ a: the PC has no ¤
+      {"by default", std::nullopt, {Plain(129), Plain(130), Plain(225), Plain(172), Plain('a')}, 1},
+      {"de_DE.ISO-8859-1",
+       of_locale,
+       {Plain(129), Plain(130), Plain(225), Plain(172), Plain('a')},
+       1},
+      {"C, where Latin-1 stands in",
+       of_c,
+       {Plain(129), Plain(130), Plain(225), Plain(172), Plain('a')},
+       1},
+      // ü é € ß Œ a: nor € or Œ
+      {"Latin-9", latin9, {Plain(129), Plain(130), Plain(225), Plain('a')}, 2},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(false);
+    if (c.characters) decoder.SetEightBitCharacters(*c.characters);
+    decoder.Feed(
+        "\xFC\xE9\xA4\xDF\xBC"
+        "a",
+        0);
+    std::vector<Key> got;
+    while (auto key = decoder.Next(1.0)) got.push_back(*key);
+    EXPECT_EQ(got, c.keys) << c.what;
+    EXPECT_EQ(decoder.TakeRefused(), c.refused) << c.what;
+  }
 }
 
 }  // namespace
