@@ -2,8 +2,9 @@
 // changed (as after a resize, or Ctrl+Z and fg), and what it sends then is counted and read by a
 // terminal emulator (libvterm). The floor beside it is the least any painter could send for that
 // screen with the same terminal's repeat and erase sequences: clear in the best background, then
-// per row one cursor move, each run of like cells as one glyph and a repeat, and each change of
-// colour as one short rendition sequence. Also meru's pointer move in the participant list.
+// per row one cursor move, each run of like one-byte cells (and of ─) as one glyph and a repeat,
+// and each change of colour as one short rendition sequence. Also meru's pointer move in the
+// participant list.
 //
 // usage: repaint_bytes_bench BIN_DIR   (the programs and rwc_make_demo, which makes the data)
 // Exits 1 when a target is missed.
@@ -156,6 +157,17 @@ size_t RepeatCost(size_t more) {
   return 3 + std::to_string(more).size();  // ESC [ n b
 }
 
+// A run of n like glyphs. A repeat repeats a character of one byte (terminfo's rep passes one,
+// and tmux repeats no other); a line of ─ can go through the line-drawing set (ESC ( 0, q, ESC (
+// B).
+size_t RunCost(uint32_t ch, size_t n) {
+  const size_t glyph = Utf8Length(ch);
+  if (n <= 1) return glyph * n;
+  if (glyph == 1) return glyph + std::min(n - 1, RepeatCost(n - 1));
+  if (ch == 0x2500) return std::min(glyph * n, 7 + RepeatCost(n - 1));
+  return glyph * n;
+}
+
 // The floor for one screen, with the terminal's clear and cursor addressing as xterm has them.
 size_t Floor(const std::vector<Cell>& cells) {
   std::vector<int> backgrounds;
@@ -197,8 +209,7 @@ size_t Floor(const std::vector<Cell>& cells) {
           Look next = c.look;
           if (blank && !c.look.reverse) next.fg = current.fg;
           current = next;
-          const size_t glyph = Utf8Length(c.ch);
-          size_t run_cost = glyph + (n > 1 ? std::min(glyph * (n - 1), RepeatCost(n - 1)) : 0);
+          size_t run_cost = RunCost(c.ch, n);
           // Blanks to the end of the row: erase the line.
           if (blank && !c.look.reverse && end == kColumns) run_cost = std::min<size_t>(run_cost, 3);
           total += run_cost;
@@ -242,8 +253,7 @@ size_t ChangeFloor(const std::vector<Cell>& before, const std::vector<Cell>& aft
       const bool blank = c.ch == ' ';
       total += RenditionCost(current, c.look, blank);
       current = c.look;
-      const size_t glyph = Utf8Length(c.ch);
-      size_t run_cost = glyph + (n > 1 ? std::min(glyph * (n - 1), RepeatCost(n - 1)) : 0);
+      size_t run_cost = RunCost(c.ch, n);
       if (blank && !c.look.reverse && end == kColumns) run_cost = std::min<size_t>(run_cost, 3);
       total += run_cost;
       column = end;

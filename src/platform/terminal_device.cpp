@@ -373,7 +373,9 @@ void TerminalDevice::SetUpPainter() {
   strings.renditions.foreground = ColourStrings("setaf", "setf", colours_, palette_);
   strings.renditions.background = ColourStrings("setab", "setb", colours_, palette_);
   strings.clear = Expand(Capability("clear"));
-  if (glyphs_ == terminal::GlyphSet::kLineDrawing) {
+  strings.repeat = RepeatFunction();
+  // In UTF-8 the line-drawing set serves the repeats of a line.
+  if (glyphs_ == terminal::GlyphSet::kLineDrawing || strings.repeat) {
     strings.enter_line_drawing = Expand(Capability("smacs"));
     strings.exit_line_drawing = Expand(Capability("rmacs"));
     strings.line_drawing_pairs = Capability("acsc");
@@ -390,7 +392,6 @@ void TerminalDevice::SetUpPainter() {
       return Expand(::tiparm(hpa.c_str(), column - 1));
     };
   }
-  strings.repeat = RepeatFunction();
   if (const std::string ech = Capability("ech"); !ech.empty()) {
     strings.erase_cells = [ech](int count) { return Expand(::tiparm(ech.c_str(), count)); };
   }

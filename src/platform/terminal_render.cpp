@@ -341,7 +341,9 @@ void Painter::Forget() {
 
 void Painter::ForgetRendition() {
   state_.rendition.reset();
-  state_.line_drawing = glyphs_ == GlyphSet::kLineDrawing ? std::nullopt : std::optional(false);
+  state_.line_drawing = glyphs_ == GlyphSet::kLineDrawing || !strings_.enter_line_drawing.empty()
+                            ? std::nullopt
+                            : std::optional(false);
 }
 
 TermCell Painter::Appearance(const Cell& cell) const {
@@ -357,7 +359,7 @@ TermCell Painter::Appearance(const Cell& cell) const {
 }
 
 void Painter::NoteReset() {
-  if (glyphs_ != GlyphSet::kLineDrawing) return;
+  if (glyphs_ != GlyphSet::kLineDrawing && strings_.enter_line_drawing.empty()) return;
   const bool ends_set =
       !strings_.exit_line_drawing.empty() &&
       strings_.renditions.reset.find(strings_.exit_line_drawing) != std::string::npos;
@@ -491,10 +493,23 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
   enum class Way { kOneByOne, kRepeat, kEraseCells, kEraseLine } way = Way::kOneByOne;
   size_t best = glyph_bytes * static_cast<size_t>(count);
   std::string sequence;
-  if (strings_.repeat && count > 1) {
+  // A repeat repeats one byte's character, as terminfo has it: some terminals (tmux) repeat no
+  // other. A line in UTF-8 may go through the line-drawing set, whose line is the same glyph.
+  TermCell repeated = cell;
+  size_t switching = 0;
+  if (glyph_bytes > 1 && glyphs_ == GlyphSet::kUnicode) {
+    const char letter = cell.glyph.ch == U'\u2500' ? 'q' : 0;
+    if (letter != 0 && line_drawing_map_[static_cast<size_t>(letter)] != 0 &&
+        !strings_.enter_line_drawing.empty()) {
+      repeated.glyph = Glyph{static_cast<char32_t>(letter), true};
+      switching = strings_.enter_line_drawing.size() + strings_.exit_line_drawing.size();
+    }
+  }
+  if (strings_.repeat && count > 1 && (glyph_bytes == 1 || repeated.glyph.line_drawing)) {
     std::string repeat = strings_.repeat(count - 1);
-    if (!repeat.empty() && glyph_bytes + repeat.size() < best) {
-      best = glyph_bytes + repeat.size();
+    const size_t cost = (repeated.glyph.line_drawing ? 1 + switching : glyph_bytes) + repeat.size();
+    if (!repeat.empty() && cost < best) {
+      best = cost;
       way = Way::kRepeat;
       sequence = std::move(repeat);
     }
@@ -518,7 +533,8 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
     case Way::kOneByOne:
       return false;
     case Way::kRepeat: {
-      const TermCell written = Emit(out, cell, false);
+      TermCell written = Emit(out, repeated, false);
+      written.glyph = cell.glyph;  // the same glyph, whichever set drew it
       out += sequence;
       for (int c = column; c <= last; ++c)
         shown_[first + static_cast<size_t>(c - column)] = written;

@@ -197,6 +197,26 @@ t resize-window -t e2e -x 70 -y 30
 wait_row 1 "the terminal is 70 x 30" "after narrowing"
 t send-keys -t e2e q
 
+echo "== repeats and erases (xterm-256color: rep, ech, el, bce), the screen the same"
+TERM_PINNED=xterm-256color start 80 25 "$probe_in_shell"
+for pass in "first frame" "repainted whole after a resize"; do
+  wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options" "$pass"
+  wait_row 4 "^         ╔═{58}╗ *$" "$pass"
+  # A line repeated through the line-drawing set: capture-pane shows that set's letter.
+  wait_row 6 "^         ║   ┌[─q]{20}┬[─q]{20}┐ +║ *$" "$pass"
+  wait_row 8 "^         ║   │ Colour 10 on 1 +│ █{10}░{8} │ +║ *$" "$pass"
+  wait_row 20 "^         ╚═{58}╝ *$" "$pass"
+  wait_row 25 "q-Quit   ◄─┘ Echo" "$pass"
+  expect_look 8 "Colour 10" "38;5;83 48;5;19 0" "$pass: light green on blue"
+  expect_look 25 "q-Quit" "38;5;16 48;5;248 0" "$pass: the key bar"
+  [ "$pass" = "first frame" ] || break
+  t resize-window -t e2e -x 80 -y 24
+  wait_row 1 "^This screen needs" "$pass: too small"
+  t resize-window -t e2e -x 80 -y 25
+done
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+
 echo "== fatal message stays on the normal screen"
 start 80 25 "$probe_in_shell"
 wait_row 25 "q-Quit"

@@ -34,7 +34,7 @@ TerminalStrings StringsFor(const Capabilities& terminal) {
     r.background.push_back(colour < 8 ? Csi(40 + colour, 'm') : Csi(100 + colour - 8, 'm'));
   }
   strings.clear = "\x1b[H\x1b[2J";
-  if (terminal.glyphs == GlyphSet::kLineDrawing) {
+  if (terminal.glyphs == GlyphSet::kLineDrawing || terminal.repeat) {
     strings.enter_line_drawing = "\x1b(0";
     strings.exit_line_drawing = "\x1b(B";
     strings.line_drawing_pairs = "qqxxllkkmmjjttuuwwvvnn00aa";
@@ -139,6 +139,20 @@ std::string Difference(const VTermScreenCell& got, const Cell& cell, int colours
   return out;
 }
 
+// Repeats of a character of more than one byte: terminfo's rep takes one byte, and some terminals
+// (tmux) repeat nothing else.
+int MultiByteRepeats(const std::string& bytes) {
+  int count = 0;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end < bytes.size() && bytes[end] == 'b' && at > 0 &&
+        (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80)
+      ++count;
+  }
+  return count;
+}
+
 // A screen of runs of like cells, as the programs draw them: bars, frames, blanks and text.
 void PaintRuns(Console& console, std::mt19937& random, int first_row, int last_row) {
   static constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 'a', 'B', 196, 205, 179, 219, 130, 16};
@@ -189,7 +203,9 @@ TEST(PainterOnAnEmulator, EveryCellShowsAsTheConsoleHasIt) {
         cursor = std::pair(static_cast<int>(random() % kRows) + 1,
                            static_cast<int>(random() % kColumns) + 1);
       }
-      emulator.Feed(painter.Update(console, cursor));
+      const std::string sent = painter.Update(console, cursor);
+      EXPECT_EQ(MultiByteRepeats(sent), 0) << terminal.name << ", frame " << frame;
+      emulator.Feed(sent);
       for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
           if (terminal.bottom_right_scrolls && row == kRows && column == kColumns) continue;
