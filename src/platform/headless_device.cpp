@@ -9,11 +9,7 @@ void HeadlessDevice::Type(std::string_view text) {
 
 Key HeadlessDevice::WaitKey() {
   Present();
-  if (keep_snapshots_) {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= kRows; ++row) rows.push_back(console_.RowUtf8(row));
-    snapshots_.push_back(std::move(rows));
-  }
+  if (keep_snapshots_) snapshots_.push_back(WindowText(console_, viewport_));
   if (script_.empty()) throw KeyScriptExhausted{};
   ScriptedKey next = script_.front();
   script_.pop_front();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/viewport.h"
 
 namespace rwc::platform {
 
@@ -38,6 +39,9 @@ class HeadlessDevice : public Device {
   // Plain characters, each as the PC delivers a typed key.
   void Type(std::string_view text);
   size_t PendingKeys() const { return script_.size(); }
+  // The terminal window the screen is shown in, placed as the terminal device places it.
+  void SetWindow(int rows, int columns) { viewport_ = ViewportFor(rows, columns); }
+  const Viewport& viewport() const { return viewport_; }
 
   void Present() override { ++presents_; }
   Key WaitKey() override;
@@ -59,12 +63,14 @@ class HeadlessDevice : public Device {
   bool released() const { return released_; }
   bool handed_over() const { return handed_over_; }
   const std::string& fatal_message() const { return fatal_message_; }
-  // Every screen the program showed while waiting for a key, in order, as its 25 UTF-8 rows.
+  // Every screen the program showed while waiting for a key, in order, as the window's UTF-8
+  // rows (the console's 25 rows unless a window is set).
   const std::vector<std::vector<std::string>>& snapshots() const { return snapshots_; }
   void KeepSnapshots(bool keep) { keep_snapshots_ = keep; }
 
  private:
   Console& console_;
+  Viewport viewport_;
   std::deque<ScriptedKey> script_;
   std::vector<Event> events_;
   std::vector<std::vector<std::string>> snapshots_;

@@ -158,11 +158,11 @@ void Put(const std::string& capability) {
   WriteAll(bytes.data(), bytes.size());
 }
 
-void BuildRestore(const std::string& reset_cursor_style) {
+void BuildRestore(const std::string& reset_cursor_style, const std::string& shrink_back) {
   std::string bytes = Expand(Capability("sgr0")) + Expand(Capability("rmacs")) +
                       MoveTo(LINES - 1, 0) + Expand(Capability("rmkx")) +
                       Expand(reset_cursor_style) + Expand(Capability("cnorm")) +
-                      Expand(Capability("rmcup"));
+                      Expand(Capability("rmcup")) + shrink_back;
   if (bytes.size() > sizeof g_restore) bytes.resize(sizeof g_restore);
   // Keep a signal from seeing the buffer half written.
   sigset_t all;
@@ -336,17 +336,19 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   }
   int keyboard_type = 0;
   linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
-  too_small_ = LINES < kRows || COLS < kColumns;
+  viewport_ = ViewportFor(LINES, COLS);
+  too_small_ = !viewport_.fits;
   SetUpPainter();
   if (glyphs_ == terminal::GlyphSet::kLineDrawing) Put(Capability("enacs"));
   Put(Capability("smkx"));
-  BuildRestore(reset_cursor_style_);
+  BuildRestore(reset_cursor_style_, ShrinkBack());
   g_device = this;
   g_active = 1;
   if (!g_exit_hook) {
     g_exit_hook = true;
     std::atexit(RestoreAtExit);
   }
+  AskForFullHeight();
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -383,7 +385,8 @@ void TerminalDevice::SetUpPainter() {
   if (glyphs_ != terminal::GlyphSet::kUnicode) strings.locale_glyphs = terminal::GlyphsOfLocale();
   strings.move = [](int row, int column) { return MoveTo(row - 1, column - 1); };
   strings.reset_before_move = !Flag("msgr");
-  strings.bottom_right_scrolls = Flag("am") && !Flag("xenl") && LINES == kRows && COLS == kColumns;
+  strings.bottom_right_scrolls =
+      Flag("am") && !Flag("xenl") && viewport_.ToWindow(kRows, kColumns) == std::pair(LINES, COLS);
   if (const std::string cuf = Capability("cuf"); !cuf.empty()) {
     strings.move_right = [cuf](int count) { return Expand(::tiparm(cuf.c_str(), count)); };
   }
@@ -395,8 +398,12 @@ void TerminalDevice::SetUpPainter() {
   if (const std::string ech = Capability("ech"); !ech.empty()) {
     strings.erase_cells = [ech](int count) { return Expand(::tiparm(ech.c_str(), count)); };
   }
-  strings.erase_line = Expand(Capability("el"));
-  strings.erase_in_background = Flag("bce");
+  // Around a screen smaller than the window the terminal's own colours stay: no erase to the
+  // end of a row, and no clear in the screen's background.
+  const bool margin = LINES > kRows || COLS > kColumns;
+  if (!margin) strings.erase_line = Expand(Capability("el"));
+  strings.erase_in_background = Flag("bce") && !margin;
+  strings.viewport = viewport_;
   painter_.emplace(std::move(strings), colours_, glyphs_);
 }
 
@@ -409,7 +416,7 @@ void TerminalDevice::Present() {
   }
   const Cursor& cursor = console_.cursor();
   std::optional<std::pair<int, int>> at;
-  if (cursor.visible && Console::Inside(cursor.row, cursor.column)) {
+  if (cursor.visible && viewport_.Shows(cursor.row, cursor.column)) {
     at = std::pair(cursor.row, cursor.column);
   }
   std::string before;
@@ -421,7 +428,7 @@ void TerminalDevice::Present() {
 
 void TerminalDevice::CursorChange(std::string& before, std::string& after) {
   const Cursor& cursor = console_.cursor();
-  const bool visible = cursor.visible && Console::Inside(cursor.row, cursor.column);
+  const bool visible = cursor.visible && viewport_.Shows(cursor.row, cursor.column);
   // Scan lines from the top half of the cell make a tall cursor; the usual one is an underline.
   const bool tall = cursor.first_scan < 4;
   // DECSCUSR shapes: 3 a blinking underline, as the PC's cursor blinked; 1 a blinking block.
@@ -439,9 +446,11 @@ void TerminalDevice::CursorChange(std::string& before, std::string& after) {
 
 void TerminalDevice::ShowSizeMessage() {
   if (size_message_shown_) return;
-  const std::string bytes = Expand(Capability("sgr0")) + Expand(Capability("rmacs")) +
-                            Expand(Capability("clear")) + MoveTo(0, 0) +
-                            terminal::SizeMessage(LINES, COLS) + hide_cursor_;
+  std::string bytes =
+      Expand(Capability("sgr0")) + Expand(Capability("rmacs")) + Expand(Capability("clear"));
+  int line = 0;
+  for (const auto& text : SizeMessageLines(LINES, COLS)) bytes += MoveTo(line++, 0) + text;
+  bytes += hide_cursor_;
   WriteAll(bytes.data(), bytes.size());
   cursor_shape_ = 0;
   painter_->Forget();
@@ -467,11 +476,12 @@ void TerminalDevice::Resize() {
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     ::resizeterm(size.ws_row, size.ws_col);
   }
-  too_small_ = LINES < kRows || COLS < kColumns;
+  viewport_ = ViewportFor(LINES, COLS);
+  too_small_ = !viewport_.fits;
   size_message_shown_ = false;
   // Whether the bottom right cell may be written depends on the size.
   SetUpPainter();
-  BuildRestore(reset_cursor_style_);
+  BuildRestore(reset_cursor_style_, ShrinkBack());
 }
 
 void TerminalDevice::TakeBack() {
@@ -504,8 +514,51 @@ void TerminalDevice::Restore() {
   Put(Capability("rmkx"));
   Put(reset_cursor_style_);
   ::endwin();
+  Put(ShrinkBack());
   g_active = 0;
   state_ = State::kClosed;
+}
+
+std::string TerminalDevice::ShrinkBack() const {
+  if (grown_from_ == 0 || LINES != kRows) return {};
+  return "\x1b[8;" + std::to_string(grown_from_) + ";" + std::to_string(COLS) + "t";
+}
+
+void TerminalDevice::AskForFullHeight() {
+  // Programs started from here find in the environment whether the window was grown already
+  // (and must be given back its height at the end) or cannot grow.
+  constexpr const char* kGrown = "RWC_WINDOW_GROWN";
+  if (const char* earlier = std::getenv(kGrown)) {
+    if (std::strcmp(earlier, "24") == 0) grown_from_ = kShortRows;
+    return;
+  }
+  // The Linux console has no such request, and a larger window is never made smaller.
+  if (linux_console_ || LINES != kShortRows || COLS < kColumns) return;
+  const std::string ask = "\x1b[8;" + std::to_string(kRows) + ";" + std::to_string(COLS) + "t";
+  WriteAll(ask.data(), ask.size());
+  // Only a new size says that the window grew; a terminal that ignores the request says nothing.
+  constexpr double kPatience = 0.3;
+  const double until = Now() + kPatience;
+  winsize size{};
+  for (;;) {
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row == kRows) break;
+    const double left = until - Now();
+    if (left <= 0) break;
+    pollfd wake{g_wake[0], POLLIN, 0};
+    if (::poll(&wake, 1, static_cast<int>(std::ceil(left * 1000.0))) > 0) {
+      char drain[64];
+      while (::read(g_wake[0], drain, sizeof drain) > 0) {
+      }
+    }
+  }
+  if (size.ws_row == kRows) {
+    grown_from_ = kShortRows;
+    ::setenv(kGrown, "24", 1);
+    g_resized = 1;
+    HandleSignals();
+  } else {
+    ::setenv(kGrown, "no", 1);
+  }
 }
 
 void TerminalDevice::Release(bool handing_over) {

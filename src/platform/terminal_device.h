@@ -13,6 +13,7 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal_render.h"
 #include "platform/tone_player.h"
+#include "platform/viewport.h"
 
 namespace rwc::platform {
 
@@ -69,6 +70,11 @@ class TerminalDevice : public Device {
   void WaitForInput(double until);
   void ReadInput();
   std::optional<Key> NextKey();
+  // Asks a window one row short of the screen to grow by that row (xterm's window operation),
+  // and waits a moment for it to happen.
+  void AskForFullHeight();
+  // The request that gives a window grown at start-up its own height back.
+  std::string ShrinkBack() const;
 
   Console& console_;
   std::optional<terminal::Painter> painter_;
@@ -77,7 +83,10 @@ class TerminalDevice : public Device {
   terminal::GlyphSet glyphs_ = terminal::GlyphSet::kUnicode;
   int colours_ = 0;
   terminal::Palette palette_ = terminal::Palette::kTerminal;
+  Viewport viewport_;
   bool too_small_ = false;
+  // The height the window had before it was grown to hold the whole screen; 0: not grown.
+  int grown_from_ = 0;
   bool size_message_shown_ = false;
   // What the terminal's cursor was last set to: -1 unknown, 0 hidden, else the DECSCUSR shape.
   int cursor_shape_ = -1;

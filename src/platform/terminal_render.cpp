@@ -427,19 +427,28 @@ void Painter::MoveTo(std::string& out, int row, int column) {
     NoteReset();
     state_.rendition = AfterReset(colours_);
   }
-  std::string shortest = strings_.move(row, column);
+  // The console's positions are the window's less the place the console has in it.
+  const int window_column = column + strings_.viewport.column_offset;
+  std::string shortest = strings_.move(row + strings_.viewport.row_offset, window_column);
   if (state_.row == row && state_.column > 0) {
     // Along the row a shorter movement may do.
     const auto consider = [&](std::string other) {
       if (!other.empty() && other.size() < shortest.size()) shortest = std::move(other);
     };
-    if (strings_.move_to_column) consider(strings_.move_to_column(column));
+    if (strings_.move_to_column) consider(strings_.move_to_column(window_column));
     if (strings_.move_right && column > state_.column)
       consider(strings_.move_right(column - state_.column));
   }
   out += shortest;
   state_.row = row;
   state_.column = column;
+}
+
+void Painter::HomeAfterClear() {
+  // The clear leaves the cursor at the window's home, which is a console cell only when the
+  // console starts there.
+  state_.row = strings_.clear.empty() ? 0 : 1 - strings_.viewport.row_offset;
+  state_.column = strings_.clear.empty() ? 0 : 1 - strings_.viewport.column_offset;
 }
 
 bool Painter::Erases() const {
@@ -453,7 +462,7 @@ void Painter::ClearFor(std::string& out, const std::array<TermCell, kRows * kCol
   state_.rendition = AfterReset(colours_);
   if (strings_.clear.empty() || !Erases()) {
     out += strings_.clear;
-    state_.row = state_.column = strings_.clear.empty() ? 0 : 1;
+    HomeAfterClear();
     return;
   }
   if (colours_ > 0) {
@@ -474,7 +483,7 @@ void Painter::ClearFor(std::string& out, const std::array<TermCell, kRows * kCol
     SetRendition(out, look);
   }
   out += strings_.clear;
-  state_.row = state_.column = 1;
+  HomeAfterClear();
   shown_.fill(TermCell{Glyph{}, *state_.rendition});
   shown_valid_ = true;
 }
@@ -588,7 +597,7 @@ std::string Painter::Update(const Console& next, std::optional<std::pair<int, in
     const size_t index = static_cast<size_t>((row - 1) * kColumns + (column - 1));
     return !shown_valid_ || !LooksSame(shown_[index], wanted_[index], at_cursor(row, column));
   };
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = strings_.viewport.first_row; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const size_t index = static_cast<size_t>((row - 1) * kColumns + (column - 1));
       const TermCell& wanted = wanted_[index];
@@ -651,12 +660,6 @@ std::string Painter::Update(const Console& next, std::optional<std::pair<int, in
   }
   shown_valid_ = true;
   return out;
-}
-
-std::string SizeMessage(int rows, int columns) {
-  return "This screen needs " + std::to_string(kColumns) + " x " + std::to_string(kRows) +
-         "; the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
-         ". Please enlarge the window.";
 }
 
 }  // namespace rwc::platform::terminal

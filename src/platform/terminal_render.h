@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/viewport.h"
 
 namespace rwc::platform::terminal {
 
@@ -126,6 +127,9 @@ struct TerminalStrings {
   bool erase_in_background = false;
   // Outside UTF-8, the locale's own characters, which come before the line-drawing set and ASCII.
   LocaleGlyphs locale_glyphs{};
+  // Where the console sits in the window; the console rows it leaves out are never sent, and
+  // move takes window positions.
+  Viewport viewport;
 };
 
 // Keeps what the terminal shows and works out the bytes for the next screen: only cells that look
@@ -172,6 +176,8 @@ class Painter {
   // is. to_end: the rest of the row is like them too; more_on_row: something after them changes.
   bool SendRun(std::string& out, int row, int column, int last, bool to_end, bool more_on_row);
   bool Erases() const;
+  // Where the cursor is after the clear.
+  void HomeAfterClear();
 
   TerminalStrings strings_;
   int colours_;
@@ -182,8 +188,5 @@ class Painter {
   std::array<char, 128> line_drawing_map_{};
   State state_;
 };
-
-// What a terminal smaller than the screen shows instead of it.
-std::string SizeMessage(int rows, int columns);
 
 }  // namespace rwc::platform::terminal

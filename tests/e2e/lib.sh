@@ -45,7 +45,8 @@ printf '#!/bin/sh\npwd >"%s/meru-started"\nprintf "\\033[1;1HMERU STAND-IN"\nsle
 chmod +x "$e2e_work/bin/meru"
 
 # Runs a command line in the pane, in the data directory, with a clean pinned environment;
-# extra environment settings come first: e2e_start "RWC_PRINTER=x" "weekstat".
+# extra environment settings come first: e2e_start "RWC_PRINTER=x" "weekstat". The pane is
+# 80 x 25 with TERM=tmux-256color unless E2E_ROWS, E2E_TERM or E2E_PATH say otherwise.
 e2e_start() { e2e_start_in "$e2e_work/data" "$@"; }
 # The same in another directory; a pane already running is ended first.
 e2e_start_in() {
@@ -54,8 +55,8 @@ e2e_start_in() {
   t kill-server 2>/dev/null
   e2e_sessions=$((e2e_sessions + 1))
   e2e_socket="rwc-e2e-$$-$e2e_sessions"
-  t new-session -d -s e2e -x 80 -y 25 -c "$directory" \
-    "env -i PATH=$e2e_work/bin:/usr/bin:/bin HOME=$e2e_work TERM=tmux-256color LANG=C.UTF-8 $settings sh -c '$command; echo EXIT=\$?; sleep 60'"
+  t new-session -d -s e2e -x 80 -y "${E2E_ROWS:-25}" -c "$directory" \
+    "env -i PATH=${E2E_PATH:-$e2e_work/bin:/usr/bin:/bin} HOME=$e2e_work TERM=${E2E_TERM:-tmux-256color} LANG=C.UTF-8 $settings sh -c '$command; echo EXIT=\$?; sleep 60'"
   t set-option -t e2e status off >/dev/null
 }
 

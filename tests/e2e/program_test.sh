@@ -36,6 +36,24 @@ wait_for "meru's output not on the screen" shows "MERU STAND-IN"
 [ "$(t display -p -t e2e '#{alternate_on}')" = "1" ] || fail "the hand-over went back to the shell's screen"
 screen_text | grep -q "EXIT=" && fail "$name ended instead of being replaced by meru"
 
+echo "== $name at 80 x 24: the screen without its top bar, help and a dialog over it"
+E2E_ROWS=24 e2e_start "" "$name"
+main_shown() { [ -n "$(row 24 | tr -d ' ')" ] && ! shows "This screen needs"; }
+wait_for "no screen on a 24-row window" main_shown
+top_bar_shown && fail "the top bar is shown on a 24-row window"
+main=$(screen_text)
+for key in F1 F2; do
+  t send-keys -t e2e "$key"
+  wait_for "nothing opened by $key at 80 x 24" eval '[ "$(screen_text)" != "$main" ]'
+  [ -n "$(row 24 | tr -d ' ')" ] || fail "no key bar on row 24 under $key"
+  t send-keys -t e2e Escape
+  wait_for "the screen not back after $key and Esc at 80 x 24" eval '[ "$(screen_text)" = "$main" ]'
+done
+t resize-window -t e2e -x 80 -y 25
+wait_for "no top bar once the window has 25 rows" top_bar_shown
+t send-keys -t e2e "$leave_key"
+wait_for "meru not started from a window grown to 25 rows" shows "MERU STAND-IN"
+
 echo "== $name without data files"
 rm -f "$work/meru-started"
 e2e_start_in "$work/empty" "" "$name"

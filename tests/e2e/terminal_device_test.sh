@@ -187,15 +187,80 @@ screen_text | grep -Eq "(^| )-icanon|(^| )-echo |(^| )-icrnl|(^| )-ixon" &&
   fail "terminal modes not restored: $(screen_text | grep -Eo -- '-(icanon|echo|icrnl|ixon)' | tr '\n' ' ')"
 
 echo "== too small, then large enough"
-start 80 24 "$probe_in_shell"
-wait_row 1 "^This screen needs 80 x 25; the terminal is 80 x 24. Please enlarge the window."
+# The shell traps Ctrl+C so that it outlives the probe and reports how the probe ended.
+start 80 23 "sh -c 'trap : INT; $probe; echo EXIT=\$?; sleep 60'"
+wait_row 1 "^This screen needs 80 x 24 or more; the terminal is 80 x 23. Please enlarge the *$"
+wait_row 2 "^window or press Ctrl\+C to quit. *$" "the size message's second line"
 t send-keys -t e2e Right
-t resize-window -t e2e -x 90 -y 26
+t resize-window -t e2e -x 80 -y 25
 wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options" "after enlarging"
 wait_row 2 "^ Ready" "key typed while too small is dropped"
-t resize-window -t e2e -x 70 -y 30
-wait_row 1 "the terminal is 70 x 30" "after narrowing"
+t resize-window -t e2e -x 30 -y 30
+wait_row 1 "^This screen needs 80 x 24 or *$" "after narrowing: wrapped at words"
+wait_row 2 "^more; the terminal is 30 x 30. *$" "after narrowing: second line"
+wait_row 4 "^press Ctrl\+C to quit. *$" "after narrowing: how to leave"
+t send-keys -t e2e C-c
+wait_screen "^EXIT=130$" "Ctrl+C quits while the window is too small"
+
+echo "== 24 rows: the screen without its top bar; larger: centred"
+start 80 24 "$probe_in_shell"
+wait_row 1 "^ Ready" "console row 2 on the window's first row"
+wait_row 3 "╔═+╗" "the frame one row higher"
+wait_row 24 "q-Quit   ◄─┘ Echo" "the key bar on the last row"
+key_count=0
+expect_key_at() {
+  local window_row=$1 expected=$2
+  shift 2
+  key_count=$((key_count + 1))
+  t send-keys -t e2e "$@"
+  wait_row "$window_row" "^ *Key $key_count: $expected *$" "keys $*"
+}
+expect_key_at 1 "99/0" c
+[ "$(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')" = "1 0 29" ] ||
+  fail "cursor not at console row 2, column 30 on a 24-row window: $(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')"
+t resize-window -t e2e -x 80 -y 25
+wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options" "the top bar back at 25 rows"
+wait_row 25 "q-Quit" "the key bar on row 25 again"
+t resize-window -t e2e -x 100 -y 31
+wait_row 4 "^           F1-Help +T E R M I N A L   P R O B E +F2-Options *$" "centred in 100 x 31"
+wait_row 28 "^            q-Quit" "the key bar centred"
+[ -z "$(row 3 | tr -d ' ')" ] || fail "the row above the centred screen is not blank: $(row 3)"
+[ "$(look 3 "")" = "  0" ] || fail "the area around the screen is not in the terminal's own colours: $(look 3 "")"
+[ "$(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')" = "1 4 39" ] ||
+  fail "cursor not at console row 2, column 30 in the centred screen: $(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')"
 t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+
+echo "== a 24-row window asked to grow, and given back its height"
+# The probe starts late enough for the output to be watched from its first byte.
+late_probe="sh -c 'sleep 0.5; $probe; echo EXIT=\$?; sleep 60'"
+start 80 24 "$late_probe"
+t pipe-pane -t e2e -O "cat > $work/grow.log"
+# tmux ignores the request: play the part of a terminal that honours it.
+for i in $(seq 150); do
+  grep -q $'\e\\[8;25;80t' "$work/grow.log" 2>/dev/null && break
+  sleep 0.01
+done
+t resize-window -t e2e -x 80 -y 25
+wait_row 1 "F1-Help +T E R M I N A L   P R O B E +F2-Options" "the whole screen once grown"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+t pipe-pane -t e2e
+grep -q $'\e\\[8;24;80t' "$work/grow.log" || fail "the grown window was not given back its 24 rows"
+
+# Not grown (tmux ignores the request), and larger: nothing to give back, never made smaller.
+for size in "80 24" "80 26"; do
+  start $size "$late_probe"
+  t pipe-pane -t e2e -O "cat > $work/size.log"
+  wait_screen "q-Quit" "the key bar at $size"
+  t send-keys -t e2e q
+  wait_screen "^EXIT=0$"
+  t pipe-pane -t e2e
+  if [ "$size" = "80 24" ]; then
+    grep -q $'\e\\[8;25;80t' "$work/size.log" || fail "a 24-row window was not asked to grow"
+  fi
+  grep -q $'\e\\[8;2[0-46-9]' "$work/size.log" && fail "a window of $size was asked to change its height"
+done
 
 echo "== repeats and erases (xterm-256color: rep, ech, el, bce), the screen the same"
 TERM_PINNED=xterm-256color start 80 25 "$probe_in_shell"
@@ -210,7 +275,7 @@ for pass in "first frame" "repainted whole after a resize"; do
   expect_look 8 "Colour 10" "38;5;83 48;5;19 0" "$pass: light green on blue"
   expect_look 25 "q-Quit" "38;5;16 48;5;248 0" "$pass: the key bar"
   [ "$pass" = "first frame" ] || break
-  t resize-window -t e2e -x 80 -y 24
+  t resize-window -t e2e -x 80 -y 23
   wait_row 1 "^This screen needs" "$pass: too small"
   t resize-window -t e2e -x 80 -y 25
 done

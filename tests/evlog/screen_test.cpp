@@ -400,5 +400,29 @@ TEST(Help, EscGivesTheScreenBackAsItWas) {
   EXPECT_EQ(TextOf(pc.ScreenAt(box), 16, 52, 7), " 1    5");
 }
 
+// A window of 24 rows shows the screen without its top bar: the help pages, the unit menu, the
+// verification box and the posting itself must all live below it.
+TEST(ShortWindow, NothingButTheTopBarIsLostFromHelpToPosting) {
+  auto record = testing::SampleRunner();
+  for (auto& event : record.LongEvents) event.Distance = 100;
+  EvlogPc pc({record});
+  pc.device.KeepSnapshots(true);
+  pc.device.SetWindow(24, 80);
+  pc.Press({kF1, kRight, kEsc, kF2, kEsc, kCtrlRight, kCtrlRight, kCtrlRight});
+  pc.Type("5");
+  pc.Press({kEnter, kEnter});
+  pc.RunToEnd();
+  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.ReadRecord(1).Week[0].Distance, record.Week[0].Distance + 5.0f);
+  // The help pages' own top bar names the pages that Right turns to.
+  const std::string help_bar =
+      " Help:             General             Week              Day             Event  ";
+  EXPECT_EQ(testing::LostInAShortWindow(pc.device, {help_bar}), std::vector<std::string>{});
+  const auto& window = pc.device.snapshots().front();
+  ASSERT_EQ(window.size(), 24u);
+  EXPECT_EQ(window[0], pc.RowAt(0, 2));
+  EXPECT_EQ(window[23], pc.RowAt(0, 25));
+}
+
 }  // namespace
 }  // namespace rwc::evlog

@@ -331,5 +331,21 @@ TEST(Help, OptionSectionsAndTheMenuAfterwards) {
   EXPECT_EQ(session.FinalRows(), session.RowsAt(1));
 }
 
+// A window of 24 rows shows the screen without its top bar: help, the options menu and the print
+// dialog must all live below it.
+TEST(ShortWindow, NothingButTheTopBarIsLost) {
+  Session session(WithChart());
+  session.device.KeepSnapshots(true);
+  session.device.SetWindow(24, 80);
+  session.Press({kF1, kEsc, kF2, kDown, kF1, kEsc, kEsc});
+  session.PrintReport().Press(kEsc);
+  session.RunToEnd();
+  EXPECT_FALSE(session.printer.lines().empty());
+  EXPECT_EQ(testing::LostInAShortWindow(session.device), std::vector<std::string>{});
+  const auto& window = session.device.snapshots().front();
+  ASSERT_EQ(window.size(), 24u);
+  EXPECT_EQ(window[23], session.RowAt(0, 25));
+}
+
 }  // namespace
 }  // namespace rwc::lifestat::test

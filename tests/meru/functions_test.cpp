@@ -723,5 +723,30 @@ TEST(Help, SemicolonOpensHelpInMenusButIsTypedInFields) {
   EXPECT_EQ(bench.ReadRecord(1).Bytes(), Named('r', 'm', "Smith", "Joanna").Bytes());
 }
 
+// A window of 24 rows shows meru without its top bar: the menus, their help, the questions, the
+// forms and the messages must all live below it.
+TEST(ShortWindow, NothingButTheTopBarIsLost) {
+  MeruBench bench;
+  bench.device.KeepSnapshots(true);
+  bench.device.SetWindow(24, 80);
+  const ParticipantRecord r = YearEnding();
+  ChooseSecond(bench, r);
+  bench.Press({kF1, kEsc});
+  bench.Type("4");  // weekly goal, its help, and back
+  bench.Press({kF1, kEsc, kEsc});
+  bench.Type("5");  // begin a new year: the question, then its answer on the message line
+  bench.Type("y");
+  bench.Type("6");  // display
+  bench.Press({kEsc, kEsc});
+  bench.Type("e");  // view/edit
+  bench.Press({kEsc, kEsc});
+  bench.RunToEnd();
+  EXPECT_EQ(bench.ReadRecord(2).CurYear, r.CurYear + 1);
+  EXPECT_EQ(LostInAShortWindow(bench.device), std::vector<std::string>{});
+  const auto& window = bench.device.snapshots().front();
+  ASSERT_EQ(window.size(), 24u);
+  EXPECT_EQ(window[23], bench.RowAt(0, 25));
+}
+
 }  // namespace
 }  // namespace rwc::testing

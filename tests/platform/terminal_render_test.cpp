@@ -349,10 +349,5 @@ TEST(Glyphs, AnEightBitLocaleShowsWhatItHasAndFallsBackForTheRest) {
   }
 }
 
-TEST(SizeMessage, NamesBothSizes) {
-  EXPECT_EQ(SizeMessage(24, 80),
-            "This screen needs 80 x 25; the terminal is 80 x 24. Please enlarge the window.");
-}
-
 }  // namespace
 }  // namespace rwc::platform::terminal

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,33 @@ std::vector<PrintDestination> PrintDestinations() {
              fifo.string(), platform::FilePrinter::Kind::kNamed, std::chrono::milliseconds(300));
        }},
   };
+}
+
+std::vector<std::string> LostInAShortWindow(const RecordingDevice& device,
+                                            const std::vector<std::string>& other_top_bars) {
+  std::vector<std::string> lost;
+  const auto& screens = device.screens();
+  for (size_t n = 0; n < screens.size(); ++n) {
+    const std::string row = screens[n].RowUtf8(1);
+    std::istringstream words(row);
+    if (std::find(other_top_bars.begin(), other_top_bars.end(), row) != other_top_bars.end()) {
+      words.setstate(std::ios::eofbit);
+    }
+    for (std::string word; words >> word;) {
+      // One character is a letter of a spaced title; the two key names are said again below.
+      if (platform::cp437::FromUtf8(word).size() == 1 || word == "F1-Help" ||
+          word == "F2-Options") {
+        continue;
+      }
+      lost.push_back("screen " + std::to_string(n) + ", row 1: " + row);
+      break;
+    }
+    const auto& cursor = screens[n].cursor();
+    if (cursor.visible && cursor.row == 1) {
+      lost.push_back("screen " + std::to_string(n) + ": the cursor on row 1");
+    }
+  }
+  return lost;
 }
 
 frame::ParticipantRecord SampleRunner() {

@@ -105,6 +105,13 @@ struct PrintDestination {
 // The spooler's default destination, the fallback file rwc.prn, and a pipe nobody reads.
 std::vector<PrintDestination> PrintDestinations();
 
+// What a window one row short of the screen loses of the screens the device recorded:
+// each screen whose row 1 holds anything but a top bar (a title in spaced capitals, F1-Help,
+// F2-Options, or one of the other top bars given) or whose cursor is shown there, named by its
+// place in the run. Empty: nothing lost.
+std::vector<std::string> LostInAShortWindow(const RecordingDevice& device,
+                                            const std::vector<std::string>& other_top_bars = {});
+
 // A runner in miles with names and a few figures, for tests that need some record.
 frame::ParticipantRecord SampleRunner();
 

@@ -289,5 +289,21 @@ TEST(WeeklyScreen, DamagedFiguresNeitherCrashNorSpillPastTheEdge) {
   EXPECT_EQ(1999, stored.WeekEndYear);
 }
 
+// A window of 24 rows shows the screen without its top bar: help, the options menu, the print
+// dialog and the day and week pointers must all live below it.
+TEST(ShortWindow, NothingButTheTopBarIsLost) {
+  WeekstatBench bench(WeekRunner());
+  bench.device.KeepSnapshots(true);
+  bench.device.SetWindow(24, 80);
+  bench.Press({kDown, kEnter, kF1, kEsc, kF2, kDown, kF1, kEsc, kEsc});
+  bench.PrintReport("03141990").Press(kEsc);
+  bench.RunToEnd();
+  EXPECT_FALSE(bench.printer.lines().empty());
+  EXPECT_EQ(testing::LostInAShortWindow(bench.device), std::vector<std::string>{});
+  const auto& window = bench.device.snapshots().front();
+  ASSERT_EQ(window.size(), 24u);
+  EXPECT_EQ(window[23], bench.RowAt(0, 25));
+}
+
 }  // namespace
 }  // namespace rwc::weekstat
