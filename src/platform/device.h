@@ -12,6 +12,10 @@ namespace rwc::platform {
 // One tick of the PC's clock: 1/18.2 second.
 inline constexpr double kTickSeconds = 1.0 / 18.2;
 
+// Ctrl+L redraws the terminal, as in other full-screen terminal programs; the device keeps it for
+// itself and no program ever receives it.
+inline constexpr uint8_t kCtrlL = 12;
+
 class Device {
  public:
   using Clock = std::chrono::steady_clock;

@@ -2,23 +2,43 @@
 #include "platform/headless_device.h"
 
 namespace rwc::platform {
+namespace {
+
+bool IsRedraw(Key key) {
+  return !key.extended && key.code == kCtrlL;
+}
+
+}  // namespace
 
 void HeadlessDevice::Type(std::string_view text) {
   for (char c : text) Press(Plain(static_cast<uint8_t>(c)));
 }
 
+HeadlessDevice::ScriptedKey HeadlessDevice::TakeKey() {
+  for (;;) {
+    if (script_.empty()) throw KeyScriptExhausted{};
+    ScriptedKey next = script_.front();
+    script_.pop_front();
+    if (next.at > now_) now_ = next.at;
+    if (next.before) next.before();
+    if (!IsRedraw(next.key)) return next;
+    ++redraws_;
+    Present();
+  }
+}
+
 Key HeadlessDevice::WaitKey() {
   Present();
   if (keep_snapshots_) snapshots_.push_back(WindowText(console_, viewport_));
-  if (script_.empty()) throw KeyScriptExhausted{};
-  ScriptedKey next = script_.front();
-  script_.pop_front();
-  if (next.at > now_) now_ = next.at;
-  if (next.before) next.before();
-  return next.key;
+  return TakeKey().key;
 }
 
 bool HeadlessDevice::KeyWaiting() {
+  while (!script_.empty() && script_.front().at <= now_ && IsRedraw(script_.front().key)) {
+    script_.pop_front();
+    ++redraws_;
+    Present();
+  }
   return !script_.empty() && script_.front().at <= now_;
 }
 
@@ -26,6 +46,7 @@ void HeadlessDevice::Wait(double seconds, bool end_on_key) {
   Present();
   const double start = now_;
   double end = now_ + seconds;
+  KeyWaiting();
   if (end_on_key && !script_.empty() && script_.front().at < end) {
     end = script_.front().at > now_ ? script_.front().at : now_;
   }

@@ -60,6 +60,8 @@ class HeadlessDevice : public Device {
   const std::vector<Event>& events() const { return events_; }
   int bells() const;
   int presents() const { return presents_; }
+  // Ctrl+L presses, which redraw and never reach the program.
+  int redraws() const { return redraws_; }
   bool released() const { return released_; }
   bool handed_over() const { return handed_over_; }
   const std::string& fatal_message() const { return fatal_message_; }
@@ -69,9 +71,13 @@ class HeadlessDevice : public Device {
   void KeepSnapshots(bool keep) { keep_snapshots_ = keep; }
 
  private:
+  // The next key for the program, Ctrl+L taken out.
+  ScriptedKey TakeKey();
+
   Console& console_;
   Viewport viewport_;
   std::deque<ScriptedKey> script_;
+  int redraws_ = 0;
   std::vector<Event> events_;
   std::vector<std::vector<std::string>> snapshots_;
   bool keep_snapshots_ = false;

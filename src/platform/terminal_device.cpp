@@ -410,6 +410,13 @@ void TerminalDevice::SetUpPainter() {
 void TerminalDevice::Present() {
   HandleSignals();
   if (state_ != State::kActive) return;
+  if (redraw_) {
+    // Ctrl+L: whatever else wrote on the terminal, it shows the screen whole again.
+    redraw_ = false;
+    painter_->Forget();
+    cursor_shape_ = -1;
+    size_message_shown_ = false;
+  }
   if (too_small_) {
     ShowSizeMessage();
     return;
@@ -627,19 +634,30 @@ void TerminalDevice::Bell() {
   }
 }
 
-std::optional<Key> TerminalDevice::NextKey() {
-  auto key = decoder_.Next(Now());
-  if (key && linux_console_) {
-    char state = 6;
-    if (::ioctl(STDIN_FILENO, TIOCLINUX, &state) == 0) *key = WithConsoleModifiers(*key, state);
+void TerminalDevice::TakeKeys() {
+  while (auto key = decoder_.Next(Now())) {
+    if (!key->extended && key->code == kCtrlL) {
+      redraw_ = true;
+      continue;
+    }
+    if (linux_console_) {
+      char state = 6;
+      if (::ioctl(STDIN_FILENO, TIOCLINUX, &state) == 0) *key = WithConsoleModifiers(*key, state);
+    }
+    keys_.push_back(*key);
   }
-  return key;
 }
 
 Key TerminalDevice::WaitKey() {
   Present();
   for (;;) {
-    if (auto key = NextKey()) return *key;
+    TakeKeys();
+    if (redraw_) Present();
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
     WaitForInput(-1);
   }
 }
@@ -648,14 +666,18 @@ bool TerminalDevice::KeyWaiting() {
   HandleSignals();
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (::poll(&input, 1, 0) > 0) ReadInput();
-  return decoder_.Ready(Now());
+  TakeKeys();
+  if (redraw_) Present();
+  return !keys_.empty();
 }
 
 void TerminalDevice::Wait(double seconds, bool end_on_key) {
   Present();
   const double end = Now() + seconds;
   for (;;) {
-    if (end_on_key && decoder_.Ready(Now())) return;
+    TakeKeys();
+    if (redraw_) Present();
+    if (end_on_key && !keys_.empty()) return;
     if (Now() >= end) return;
     WaitForInput(end);
   }
@@ -704,7 +726,12 @@ void TerminalDevice::ReadInput() {
     // A typed character the PC's character set lacks never arrives: the bell says it was refused.
     if (decoder_.TakeRefused() > 0) Bell();
     // Keys typed while the screen cannot be shown would act on a screen nobody sees.
-    if (too_small_) decoder_.Clear();
+    if (too_small_) {
+      decoder_.Clear();
+      keys_.clear();
+      return;
+    }
+    TakeKeys();
     return;
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;

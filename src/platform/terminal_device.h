@@ -2,6 +2,7 @@
 // terminal's bytes, waits and tones on the monotonic clock. The only code that touches curses.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,7 +70,8 @@ class TerminalDevice : public Device {
   // until < 0 means no limit. Reads what arrived into the decoder.
   void WaitForInput(double until);
   void ReadInput();
-  std::optional<Key> NextKey();
+  // Moves the keys the decoder has complete into the queue, taking Ctrl+L out.
+  void TakeKeys();
   // Asks a window one row short of the screen to grow by that row (xterm's window operation),
   // and waits a moment for it to happen.
   void AskForFullHeight();
@@ -85,6 +87,9 @@ class TerminalDevice : public Device {
   terminal::Palette palette_ = terminal::Palette::kTerminal;
   Viewport viewport_;
   bool too_small_ = false;
+  // Keys decoded and not yet delivered, Ctrl+L taken out.
+  std::deque<Key> keys_;
+  bool redraw_ = false;
   // The height the window had before it was grown to hold the whole screen; 0: not grown.
   int grown_from_ = 0;
   bool size_message_shown_ = false;

@@ -176,6 +176,12 @@ t send-keys -t e2e "€"
 expect_key "97/0" a
 t pipe-pane -t e2e
 grep -q $'\a' "$work/refused.log" || fail "no bell for a character without a code-page-437 form"
+# Ctrl+L shows the screen whole again over whatever else wrote on the terminal, and is no key.
+printf '\033[5;1HSCRIBBLE' >"$(t display -p -t e2e '#{pane_tty}')"
+wait_row 5 "^SCRIBBLE" "the scribble"
+t send-keys -t e2e C-l
+wait_row 5 "^ +║ +║ *$" "redrawn by Ctrl+L"
+row 2 | grep -q "^ Key $key_count: " || fail "Ctrl+L reached the program: $(row 2)"
 # The cursor: shown as the console says, where it says.
 expect_key "99/0" c
 [ "$(t display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')" = "1 1 29" ] ||

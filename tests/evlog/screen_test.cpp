@@ -424,5 +424,21 @@ TEST(ShortWindow, NothingButTheTopBarIsLostFromHelpToPosting) {
   EXPECT_EQ(window[23], pc.RowAt(0, 25));
 }
 
+// Ctrl+L redraws the terminal and never reaches the recorder: on the screen, in a field and on the
+// verification box it is neither refused with the bell nor typed.
+TEST(CtrlL, RedrawsAndReachesNoScreen) {
+  auto record = testing::SampleRunner();
+  for (auto& event : record.LongEvents) event.Distance = 100;
+  EvlogPc pc({record});
+  const platform::Key ctrl_l = platform::Plain(platform::kCtrlL);
+  pc.Press({ctrl_l, kCtrlRight, kCtrlRight, kCtrlRight});
+  pc.Type("5");
+  pc.Press({ctrl_l, kEnter, ctrl_l, kEnter});
+  pc.RunToEnd();
+  EXPECT_EQ(pc.device.redraws(), 3);
+  EXPECT_EQ(pc.device.bells(), 0);
+  EXPECT_EQ(pc.ReadRecord(1).Week[0].Distance, record.Week[0].Distance + 5.0f);
+}
+
 }  // namespace
 }  // namespace rwc::evlog
