@@ -42,6 +42,26 @@ bool HeadlessDevice::KeyWaiting() {
   return !script_.empty() && script_.front().at <= now_;
 }
 
+void HeadlessDevice::Busy(double until) {
+  // The timed keys waiting at the start (typed while the program read keys) and those arriving
+  // until the end share the buffer; the untimed ones are typed later and never wait.
+  size_t waiting = 0;
+  for (auto key = script_.begin(); key != script_.end();) {
+    if (!key->timed || key->at > until || IsRedraw(key->key)) {
+      ++key;
+      continue;
+    }
+    if (waiting < kTypeahead) {
+      ++waiting;
+      ++key;
+      continue;
+    }
+    events_.push_back({Event::kBell, 0, 0, key->at > now_ ? key->at : now_});
+    ++dropped_;
+    key = script_.erase(key);
+  }
+}
+
 void HeadlessDevice::Wait(double seconds, bool end_on_key) {
   Present();
   const double start = now_;
@@ -50,6 +70,7 @@ void HeadlessDevice::Wait(double seconds, bool end_on_key) {
   if (end_on_key && !script_.empty() && script_.front().at < end) {
     end = script_.front().at > now_ ? script_.front().at : now_;
   }
+  Busy(end);
   now_ = end;
   events_.push_back({Event::kWait, 0, end - start, start});
 }
@@ -57,6 +78,7 @@ void HeadlessDevice::Wait(double seconds, bool end_on_key) {
 void HeadlessDevice::Tone(double frequency, double ticks) {
   Present();
   const double seconds = ticks * kTickSeconds;
+  Busy(now_ + seconds);
   events_.push_back({Event::kTone, frequency, seconds, now_});
   now_ += seconds;
 }

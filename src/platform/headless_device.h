@@ -20,6 +20,9 @@ class HeadlessDevice : public Device {
     Key key;
     double at = 0;                 // virtual time from which the key is waiting
     std::function<void()> before;  // run as the program reads the key
+    // Typed at that time, so it waits in the keyboard buffer; otherwise typed just when the
+    // program asks for a key.
+    bool timed = false;
   };
   struct Event {
     enum Kind { kTone, kWait, kBell } kind;
@@ -30,11 +33,11 @@ class HeadlessDevice : public Device {
 
   explicit HeadlessDevice(Console& console) : console_(console) {}
 
-  void Press(Key key) { script_.push_back({key, 0, {}}); }
-  void PressAt(double at, Key key) { script_.push_back({key, at, {}}); }
+  void Press(Key key) { script_.push_back({key, 0, {}, false}); }
+  void PressAt(double at, Key key) { script_.push_back({key, at, {}, true}); }
   // A key read only after something else happened meanwhile (another program wrote a file).
   void PressAfter(std::function<void()> before, Key key) {
-    script_.push_back({key, 0, std::move(before)});
+    script_.push_back({key, 0, std::move(before), false});
   }
   // Plain characters, each as the PC delivers a typed key.
   void Type(std::string_view text);
@@ -42,6 +45,9 @@ class HeadlessDevice : public Device {
   // The terminal window the screen is shown in, placed as the terminal device places it.
   void SetWindow(int rows, int columns) { viewport_ = ViewportFor(rows, columns); }
   const Viewport& viewport() const { return viewport_; }
+  // The keyboard buffer of the PC: timed keys that arrive while the program is busy (a wait or
+  // a tone) beyond these are dropped with the bell, as the terminal device does.
+  static constexpr size_t kTypeahead = 15;
 
   void Present() override { ++presents_; }
   Key WaitKey() override;
@@ -62,6 +68,7 @@ class HeadlessDevice : public Device {
   int presents() const { return presents_; }
   // Ctrl+L presses, which redraw and never reach the program.
   int redraws() const { return redraws_; }
+  int dropped_keys() const { return dropped_; }
   bool released() const { return released_; }
   bool handed_over() const { return handed_over_; }
   const std::string& fatal_message() const { return fatal_message_; }
@@ -71,6 +78,8 @@ class HeadlessDevice : public Device {
   void KeepSnapshots(bool keep) { keep_snapshots_ = keep; }
 
  private:
+  // The program becomes busy until until: timed keys arriving meanwhile join a full buffer no more.
+  void Busy(double until);
   // The next key for the program, Ctrl+L taken out.
   ScriptedKey TakeKey();
 
@@ -78,6 +87,7 @@ class HeadlessDevice : public Device {
   Viewport viewport_;
   std::deque<ScriptedKey> script_;
   int redraws_ = 0;
+  int dropped_ = 0;
   std::vector<Event> events_;
   std::vector<std::vector<std::string>> snapshots_;
   bool keep_snapshots_ = false;

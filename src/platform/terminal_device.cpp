@@ -626,15 +626,19 @@ void TerminalDevice::Fatal(std::string_view message) {
 
 void TerminalDevice::Bell() {
   Present();
-  const std::string ring = Capability("bel");
-  if (ring.empty()) {
-    WriteAll("\a", 1);
-  } else {
-    Put(ring);
-  }
+  Ring(1);
 }
 
-void TerminalDevice::TakeKeys() {
+void TerminalDevice::Ring(int times) {
+  std::string ring = Expand(Capability("bel"));
+  if (ring.empty()) ring = "\a";
+  std::string bytes;
+  for (int i = 0; i < times; ++i) bytes += ring;
+  WriteAll(bytes.data(), bytes.size());
+}
+
+void TerminalDevice::TakeKeys(bool capped) {
+  int dropped = 0;
   while (auto key = decoder_.Next(Now())) {
     if (!key->extended && key->code == kCtrlL) {
       redraw_ = true;
@@ -644,14 +648,38 @@ void TerminalDevice::TakeKeys() {
       char state = 6;
       if (::ioctl(STDIN_FILENO, TIOCLINUX, &state) == 0) *key = WithConsoleModifiers(*key, state);
     }
+    if (capped && keys_.size() >= kTypeahead) {
+      ++dropped;
+      continue;
+    }
     keys_.push_back(*key);
+  }
+  // As the PC's keyboard beeped for every key that found its buffer full.
+  if (dropped > 0) Ring(dropped);
+}
+
+void TerminalDevice::KeepTypeahead() {
+  TakeKeys(true);
+  if (keys_.size() <= kTypeahead) return;
+  const auto dropped = static_cast<int>(keys_.size() - kTypeahead);
+  keys_.resize(kTypeahead);
+  Ring(dropped);
+}
+
+void TerminalDevice::ReadArrived() {
+  // Bounded: a terminal that never stops sending cannot keep the program here.
+  for (int reads = 0; reads < 64; ++reads) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0) return;
+    ReadInput();
   }
 }
 
 Key TerminalDevice::WaitKey() {
+  busy_ = false;
   Present();
   for (;;) {
-    TakeKeys();
+    TakeKeys(false);
     if (redraw_) Present();
     if (!keys_.empty()) {
       const Key key = keys_.front();
@@ -664,18 +692,21 @@ Key TerminalDevice::WaitKey() {
 
 bool TerminalDevice::KeyWaiting() {
   HandleSignals();
+  busy_ = true;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (::poll(&input, 1, 0) > 0) ReadInput();
-  TakeKeys();
+  TakeKeys(true);
   if (redraw_) Present();
   return !keys_.empty();
 }
 
 void TerminalDevice::Wait(double seconds, bool end_on_key) {
+  busy_ = true;
   Present();
+  KeepTypeahead();
   const double end = Now() + seconds;
   for (;;) {
-    TakeKeys();
+    TakeKeys(true);
     if (redraw_) Present();
     if (end_on_key && !keys_.empty()) return;
     if (Now() >= end) return;
@@ -688,8 +719,13 @@ void TerminalDevice::Tone(double frequency, double ticks) {
     Wait(ticks * kTickSeconds, false);
     return;
   }
+  busy_ = true;
   Present();
+  KeepTypeahead();
   tone_player_->Play(frequency, ticks * kTickSeconds);
+  // What was typed during the tone was typed while the program was busy.
+  ReadArrived();
+  TakeKeys(true);
 }
 
 void TerminalDevice::WaitForInput(double until) {
@@ -731,7 +767,7 @@ void TerminalDevice::ReadInput() {
       keys_.clear();
       return;
     }
-    TakeKeys();
+    TakeKeys(busy_);
     return;
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;

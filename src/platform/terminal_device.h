@@ -28,6 +28,10 @@ class TerminalDevice : public Device {
   // why, in a sentence fit for standard error. Writes nothing to the terminal.
   static bool CheckTerminal(std::string& error);
 
+  // The PC's keyboard buffer: while the program is busy (a wait, a tone), keys beyond these are
+  // dropped with the bell.
+  static constexpr size_t kTypeahead = 15;
+
   // Takes over the terminal; throws TerminalError when CheckTerminal would fail or the terminal
   // cannot be set up. One device at a time: the signal handlers that restore the terminal are
   // process-wide.
@@ -70,8 +74,14 @@ class TerminalDevice : public Device {
   // until < 0 means no limit. Reads what arrived into the decoder.
   void WaitForInput(double until);
   void ReadInput();
-  // Moves the keys the decoder has complete into the queue, taking Ctrl+L out.
-  void TakeKeys();
+  // Moves the keys the decoder has complete into the queue; capped: the program is busy.
+  void TakeKeys(bool capped);
+  // The queue cut to the keyboard buffer, at the start of a wait or a tone.
+  void KeepTypeahead();
+  // Rings the bell that many times at once, without presenting the screen first.
+  void Ring(int times);
+  // Reads whatever has arrived without waiting.
+  void ReadArrived();
   // Asks a window one row short of the screen to grow by that row (xterm's window operation),
   // and waits a moment for it to happen.
   void AskForFullHeight();
@@ -89,6 +99,7 @@ class TerminalDevice : public Device {
   bool too_small_ = false;
   // Keys decoded and not yet delivered, Ctrl+L taken out.
   std::deque<Key> keys_;
+  bool busy_ = false;
   bool redraw_ = false;
   // The height the window had before it was grown to hold the whole screen; 0: not grown.
   int grown_from_ = 0;

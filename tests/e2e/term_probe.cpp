@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
       device.Wait(1.0, true);
       console.Write(3, 2, "Waited " + std::to_string(static_cast<int>((device.Now() - start) * 10)),
                     {15, 1});
+    } else if (key.code == 'p') {
+      // A pause no key ends, as in an animation: keys typed meanwhile wait in the buffer.
+      device.Wait(1.0, false);
+      console.Write(3, 2, "Paused", {15, 1});
     } else if (key.code == 'k') {
       std::abort();
     } else if (key.code == 'f') {

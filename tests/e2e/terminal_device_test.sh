@@ -176,6 +176,23 @@ t send-keys -t e2e "€"
 expect_key "97/0" a
 t pipe-pane -t e2e
 grep -q $'\a' "$work/refused.log" || fail "no bell for a character without a code-page-437 form"
+# A pause that no key ends keeps fifteen keys typed meanwhile and rings for each one dropped.
+t pipe-pane -t e2e -O "cat > $work/typeahead.log"
+sleep 0.2
+expect_key "112/0" p
+t send-keys -t e2e -l "ABCDEFGHIJKLMNOPQRST"
+wait_row 3 "^ Paused" "the pause"
+key_count=$((key_count + 15))
+wait_row 2 "^ Key $key_count: 79/0 *$" "the fifteenth key typed during the pause last"
+sleep 0.3
+row 2 | grep -q "^ Key $key_count: " || fail "more than fifteen keys kept: $(row 2)"
+t pipe-pane -t e2e
+[ "$(tr -cd '\a' <"$work/typeahead.log" | wc -c)" -eq 5 ] ||
+  fail "not one bell for each of the five keys dropped: $(tr -cd '\a' <"$work/typeahead.log" | wc -c)"
+# A paste while the program reads keys arrives whole.
+t send-keys -t e2e -l "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"
+key_count=$((key_count + 40))
+wait_row 2 "^ Key $key_count: 68/0 *$" "a paste of forty keys"
 # Ctrl+L shows the screen whole again over whatever else wrote on the terminal, and is no key.
 printf '\033[5;1HSCRIBBLE' >"$(t display -p -t e2e '#{pane_tty}')"
 wait_row 5 "^SCRIBBLE" "the scribble"

@@ -265,5 +265,26 @@ TEST(TrackingBars, AKeyEndsTheOpeningPauseAndStaysPending) {
   EXPECT_EQ(platform::Plain('x'), rig.device.WaitKey());
 }
 
+// The PC's keyboard held fifteen keys: typed during the animation, the rest ring the bell and are
+// lost, the fifteen first typed stay for the screen, in order.
+TEST(TrackingBars, KeysTypedDuringTheAnimationKeepFifteenAndRingForTheRest) {
+  for (const char sound : {'1', '0'}) {
+    SCOPED_TRACE(sound);
+    Rig rig('1', sound);
+    Ui ui = rig.ui();
+    for (int i = 0; i < 20; ++i) {
+      rig.device.PressAt(1.2 + 0.01 * i, platform::Plain(static_cast<uint8_t>('A' + i)));
+    }
+    BarPercents percents;
+    RefreshTrackingBars(ui, TrackingBarInputs{10.0f, 20.0f, 22.0f, 20.0f}, percents);
+    EXPECT_EQ(rig.device.bells(), 5);
+    EXPECT_EQ(rig.device.dropped_keys(), 5);
+    ASSERT_EQ(rig.device.PendingKeys(), 15u);
+    EXPECT_EQ(rig.device.WaitKey().code, 'A');
+    for (int i = 1; i < 14; ++i) rig.device.WaitKey();
+    EXPECT_EQ(rig.device.WaitKey().code, 'O');
+  }
+}
+
 }  // namespace
 }  // namespace rwc::screen
