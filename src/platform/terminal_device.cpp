@@ -255,7 +255,13 @@ bool TerminalDevice::CheckTerminal(std::string& error) {
       error = std::string("the terminal type \"") + term + "\" (TERM) is not known here";
       return false;
     }
+    // Without cursor addressing the screen could only stream past as text.
+    const bool addressable = !Capability("cup").empty() && !Flag("hc");
     ::del_curterm(cur_term);
+    if (!addressable) {
+      error = std::string("the terminal type \"") + term + "\" (TERM) cannot show a full screen";
+      return false;
+    }
   }
   return true;
 }

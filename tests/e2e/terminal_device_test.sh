@@ -426,6 +426,13 @@ expect_look 12 "Colour 6" "38;5;130 48;5;19 0" "truecolor on an 8-colour TERM: b
 t send-keys -t e2e q
 wait_screen "^EXIT=0$"
 
+echo "== a terminal that cannot place its cursor"
+TERM_PINNED=dumb start 80 25 "$probe_in_shell"
+wait_screen "^EXIT=1$" "refused with TERM=dumb"
+screen_text | tr '\n' ' ' | grep -Eq 'the terminal type "dumb" \(TERM\) cannot show *a full screen' ||
+  fail "no clear message with TERM=dumb"
+screen_text | grep -q "P R O B E" && fail "the screen streamed past as text with TERM=dumb"
+
 echo "== not a terminal"
 if "$probe" </dev/null >"$work/out" 2>"$work/err"; then fail "probe without a terminal exited 0"; fi
 [ -s "$work/out" ] && fail "probe without a terminal wrote to standard output"
