@@ -305,6 +305,9 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   ::leaveok(stdscr, TRUE);
   if (::has_colors()) {
     ::start_color();
+    // Without it, curses clears the bottom line in the terminal's own colours when it ends,
+    // erasing the key bar on a terminal that has no alternate screen to go back from.
+    ::use_default_colors();
     colours_ = COLORS >= 16 ? 16 : 8;
     palette_ = terminal::PaletteFor(COLORS, std::getenv("COLORTERM"), std::getenv("RWC_PALETTE"));
     if (palette_ == terminal::Palette::kPc) colours_ = 16;
@@ -526,10 +529,21 @@ void TerminalDevice::Restore() {
   ::leaveok(stdscr, TRUE);
   Put(Capability("rmkx"));
   Put(reset_cursor_style_);
+  const std::string cursor_at_end = CursorAtEnd();
   ::endwin();
+  // A terminal without an alternate screen keeps the program's screen: the shell goes on where
+  // the program left its cursor, as after a program on the PC.
+  if (Capability("rmcup").empty()) Put(cursor_at_end);
   Put(ShrinkBack());
   g_active = 0;
   state_ = State::kClosed;
+}
+
+std::string TerminalDevice::CursorAtEnd() const {
+  const Cursor& cursor = console_.cursor();
+  const auto at = viewport_.ToWindow(cursor.row, cursor.column);
+  if (!at) return MoveTo(0, 0);
+  return MoveTo(at->first - 1, at->second - 1);
 }
 
 std::string TerminalDevice::ShrinkBack() const {

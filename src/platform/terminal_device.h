@@ -87,6 +87,8 @@ class TerminalDevice : public Device {
   void AskForFullHeight();
   // The request that gives a window grown at start-up its own height back.
   std::string ShrinkBack() const;
+  // Where the terminal's cursor goes when the program ends on a terminal that keeps its screen.
+  std::string CursorAtEnd() const;
 
   Console& console_;
   std::optional<terminal::Painter> painter_;

@@ -54,6 +54,18 @@ wait_for "no top bar once the window has 25 rows" top_bar_shown
 t send-keys -t e2e "$leave_key"
 wait_for "meru not started from a window grown to 25 rows" shows "MERU STAND-IN"
 
+echo "== $name where meru cannot be started, on a terminal without an alternate screen"
+mkdir -p "$work/alone"
+cp "$program" "$work/alone/$name"
+E2E_TERM=linux E2E_PATH=/usr/bin:/bin e2e_start "" "$work/alone/$name"
+wait_for "no key bar with TERM=linux" eval '[ -n "$(row 25 | tr -d " ")" ]'
+key_bar=$(row 25)
+t send-keys -t e2e "$leave_key"
+wait_for "$name did not end without meru" eval 'screen_text | grep -q "EXIT="'
+message=$(row 10)
+[ "${message:24:5}" = "EXIT=" ] || fail "the shell does not go on at row 10, column 25: '$message'"
+[ "$(row 25)" = "$key_bar" ] || fail "the key bar was not left as it was: '$(row 25)'"
+
 echo "== $name without data files"
 rm -f "$work/meru-started"
 e2e_start_in "$work/empty" "" "$name"
