@@ -783,6 +783,8 @@ void TerminalDevice::ReadInput() {
     if (decoder_.TakeRefused() > 0) Bell();
     // Keys typed while the screen cannot be shown would act on a screen nobody sees.
     if (too_small_) {
+      // Only Ctrl+L counts there: it shows the message again.
+      TakeKeys(false);
       decoder_.Clear();
       keys_.clear();
       return;

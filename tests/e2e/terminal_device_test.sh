@@ -222,6 +222,10 @@ t resize-window -t e2e -x 30 -y 30
 wait_row 1 "^This screen needs 80 x 24 or *$" "after narrowing: wrapped at words"
 wait_row 2 "^more; the terminal is 30 x 30. *$" "after narrowing: second line"
 wait_row 4 "^press Ctrl\+C to quit. *$" "after narrowing: how to leave"
+printf '\033[1;1HSCRIBBLE' >"$(t display -p -t e2e '#{pane_tty}')"
+wait_row 1 "^SCRIBBLE" "the scribble over the message"
+t send-keys -t e2e C-l
+wait_row 1 "^This screen needs 80 x 24 or *$" "the message redrawn by Ctrl+L"
 t send-keys -t e2e C-c
 wait_screen "^EXIT=130$" "Ctrl+C quits while the window is too small"
 
