@@ -309,6 +309,15 @@ done
 t send-keys -t e2e q
 wait_screen "^EXIT=0$"
 
+echo "== centred on a terminal that clears in the background colour (xterm-256color: bce)"
+TERM_PINNED=xterm-256color start 100 27 "$probe_in_shell"
+wait_row 26 "q-Quit" "the key bar centred"
+margin_row=$(t capture-pane -t e2e -p -e -N | sed -n 5p)
+printf '%s' "$margin_row" | grep -Eq $'^(\e\\[[0-9;]*m)*\e\\[49m {10}\e' ||
+  fail "the margin left of the screen is not in the terminal's own colours: $(printf '%s' "$margin_row" | cat -v | cut -c1-60)"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+
 echo "== fatal message stays on the normal screen"
 start 80 25 "$probe_in_shell"
 wait_row 25 "q-Quit"
