@@ -442,7 +442,9 @@ wait_screen "^EXIT=0$"
 echo "== a terminal that cannot place its cursor"
 TERM_PINNED=dumb start 80 25 "$probe_in_shell"
 wait_screen "^EXIT=1$" "refused with TERM=dumb"
-screen_text | tr '\n' ' ' | grep -Eq 'the terminal type "dumb" \(TERM\) cannot show *a full screen' ||
+# The terminal wraps the line where the program's path makes it reach column 80: read it joined.
+t capture-pane -t e2e -p -J | tr '\n' ' ' |
+  grep -Eq 'the terminal type "dumb" \(TERM\) cannot show *a full screen' ||
   fail "no clear message with TERM=dumb"
 screen_text | grep -q "P R O B E" && fail "the screen streamed past as text with TERM=dumb"
 
