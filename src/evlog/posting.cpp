@@ -35,10 +35,10 @@ constexpr Place kDistancePlace{16, 40};
 constexpr Place kTimePlaces[] = {{16, 52}, {16, 57}, {16, 62}};
 
 constexpr Place kUnitPlace{14, 38};
-constexpr Place kActivityNamePlace{8, 40};
+constexpr Place kActivityTitlePlace{8, 40};
 constexpr Place kDisplayNamePlace{8, 48};
 constexpr Place kVerifyPlace{9, 47};
-constexpr Place kActivityWordPlace{9, 54};
+constexpr Place kActivityVerbPlace{9, 54};
 constexpr std::string_view kVerify = "Verify";
 // "[Esc Cancel]       [◄─┘ Update]" on the box's last line.
 constexpr Place kLegendPlace{19, 37};
@@ -97,12 +97,12 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   int row = kBoxRow;
   for (const auto line : kVerificationBox) Print(ui, row++, kBoxColumn, line, box);
   Print(ui, kUnitPlace.row, kUnitPlace.column, UnitLabel(s.EventUnit), box);
-  Print(ui, kActivityNamePlace.row, kActivityNamePlace.column, ActivityName(rec.activity),
+  Print(ui, kActivityTitlePlace.row, kActivityTitlePlace.column, frame::ActivityTitle(rec.activity),
         ui.Role(kNameColors));
   screen::PrintBytes(ui, kDisplayNamePlace.row, kDisplayNamePlace.column, rec.participant,
                      ui.Role(kNameColors));
   Print(ui, kVerifyPlace.row, kVerifyPlace.column, kVerify, ui.Role(kWordColors));
-  Print(ui, kActivityWordPlace.row, kActivityWordPlace.column, ActivityWord(rec.activity),
+  Print(ui, kActivityVerbPlace.row, kActivityVerbPlace.column, ActivityVerbCells(rec.activity),
         ui.Role(kWordColors));
   struct Piece {
     std::string_view text;
@@ -162,8 +162,8 @@ void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) 
   if (s.WeekAction == "Begin" && !reversing) RollWeek(record);
   float d = RoundToTenth(s.EventDistance + kRoundingAddend);
   // The units are compared by what they mean: only "k" is kilometres, on either side.
-  const bool record_in_kilometres = record.UnitsCode == 'k';
-  const bool event_in_kilometres = s.EventUnit == 'k';
+  const bool record_in_kilometres = frame::InKilometres(record.UnitsCode);
+  const bool event_in_kilometres = frame::InKilometres(s.EventUnit);
   if (record_in_kilometres != event_in_kilometres) {
     const float converted = d * (event_in_kilometres ? kKilometresToMiles : kMilesToKilometres);
     d = RoundToTenth(converted + kRoundingAddend);

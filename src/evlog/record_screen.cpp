@@ -78,8 +78,8 @@ constexpr int kUnitLabelColumn = 42;
 
 // The participant in the title box: the activity word after "Record a", the activity name and
 // the display name.
-constexpr int kActivityWordRow = 6, kActivityWordColumn = 42;
-constexpr int kNameRow = 7, kActivityNameColumn = 27, kDisplayNameColumn = 35;
+constexpr int kActivityVerbRow = 6, kActivityVerbColumn = 42;
+constexpr int kNameRow = 7, kActivityTitleColumn = 27, kDisplayNameColumn = 35;
 
 // The week choice: Add on row 12, Begin on row 13.
 constexpr int kAddRow = 12, kBeginRow = 13, kWeekMarkColumn = 16;
@@ -354,9 +354,10 @@ void PaintRecordScreen(Recorder& rec) {
   screen::DrawTemplate(ui, kRecordScreenTemplate, kTemplateRow, kTemplateColumn, TemplateColors);
   DrawUnitLabel(rec);
   DrawInputAreas(rec);
-  Print(ui, kActivityWordRow, kActivityWordColumn, ActivityWord(rec.activity),
+  Print(ui, kActivityVerbRow, kActivityVerbColumn, ActivityVerbCells(rec.activity),
         ui.Role(kTitleBoxColors));
-  Print(ui, kNameRow, kActivityNameColumn, ActivityName(rec.activity), ui.Role(kTitleBoxColors));
+  Print(ui, kNameRow, kActivityTitleColumn, frame::ActivityTitle(rec.activity),
+        ui.Role(kTitleBoxColors));
   screen::PrintBytes(ui, kNameRow, kDisplayNameColumn, rec.participant, ui.Role(kTitleBoxColors));
   DrawWeekMarking(rec);
   DrawDay(rec, ChosenDay(rec), true);

@@ -34,13 +34,13 @@ inline constexpr FieldPlace kEventFieldTable[] = {
 inline constexpr FieldPlace kInputAreas[] = {{14, 43, 6}, {14, 55, 4}, {14, 60, 4}, {14, 65, 4}};
 
 inline std::string_view UnitLabel(char unit) {
-  return unit == 'k' ? "Kilometers" : "  Miles   ";
+  return frame::InKilometres(unit) ? "Kilometers" : "  Miles   ";
 }
-inline std::string_view ActivityWord(char activity) {
-  return activity == 'r' ? "Run " : activity == 'w' ? "Walk" : "Ride";
-}
-inline std::string_view ActivityName(char activity) {
-  return activity == 'r' ? "Runner" : activity == 'w' ? "Walker" : "Cycler";
+// "Run", "Walk" or "Ride" in the four cells the screens keep for it.
+inline std::string ActivityVerbCells(char activity) {
+  std::string verb(frame::ActivityVerb(activity));
+  verb.resize(4, ' ');
+  return verb;
 }
 
 // The record-event screen.

@@ -149,4 +149,32 @@ std::string DisplayName(const ParticipantRecord& record) {
          std::string(record.FirstName.begin(), record.FirstName.end()).substr(0, room);
 }
 
+bool IsCycler(char activity_code) {
+  return activity_code == 'c';
+}
+
+bool InKilometres(char units_code) {
+  return units_code == 'k';
+}
+
+std::string_view ActivityTitle(char activity_code) {
+  if (activity_code == 'r') return "Runner";
+  if (activity_code == 'w') return "Walker";
+  return "Cycler";
+}
+
+std::string_view ActivityVerb(char activity_code) {
+  if (activity_code == 'r') return "Run";
+  if (activity_code == 'w') return "Walk";
+  return "Ride";
+}
+
+std::string_view UnitPlural(char units_code) {
+  return InKilometres(units_code) ? "kilometres" : "miles";
+}
+
+std::string_view UnitSingular(char units_code) {
+  return InKilometres(units_code) ? "kilometre" : "mile";
+}
+
 }  // namespace rwc::frame

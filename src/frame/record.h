@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace rwc::frame {
 
@@ -73,5 +74,15 @@ struct ParticipantRecord {
 // "Last, First" in at most 25 characters: the trimmed last name, ", " and as much of the first
 // name (blanks included) as fills 23 - length of the last name.
 std::string DisplayName(const ParticipantRecord& record);
+
+// The participant's words, from the codes of the record. Only a lower-case "c" is a cycler and only
+// a lower-case "k" is kilometres; every other activity code is titled as a cycler all the same, as
+// the programs have always shown it.
+bool IsCycler(char activity_code);
+bool InKilometres(char units_code);
+std::string_view ActivityTitle(char activity_code);  // "Runner", "Walker", "Cycler"
+std::string_view ActivityVerb(char activity_code);   // "Run", "Walk", "Ride"
+std::string_view UnitPlural(char units_code);        // "miles", "kilometres"
+std::string_view UnitSingular(char units_code);      // "mile", "kilometre"
 
 }  // namespace rwc::frame

@@ -41,34 +41,25 @@ std::string AtLeastTwoDigits(int16_t value) {
 
 }  // namespace
 
-std::string_view ActivityTitle(const frame::ParticipantRecord& record) {
-  if (record.ActivityCode == 'r') return "Runner";
-  if (record.ActivityCode == 'w') return "Walker";
-  return "Cycler";
-}
-
-bool InKilometres(const frame::ParticipantRecord& record) {
-  return record.UnitsCode == 'k';
-}
-
 std::string_view UnitLabel(const frame::ParticipantRecord& record) {
-  return InKilometres(record) ? "Kmtrs" : "Miles";
+  return frame::InKilometres(record.UnitsCode) ? "Kmtrs" : "Miles";
 }
 
 std::string_view LifetimeCaption(const frame::ParticipantRecord& record) {
-  return InKilometres(record) ? "Lifetime Kmtrs  :" : "Lifetime Miles  :";
+  return frame::InKilometres(record.UnitsCode) ? "Lifetime Kmtrs  :" : "Lifetime Miles  :";
 }
 
 std::string_view CurrentYearCaption(const frame::ParticipantRecord& record) {
-  return InKilometres(record) ? "Current  Year Kmtrs:" : "Current  Year Miles:";
+  return frame::InKilometres(record.UnitsCode) ? "Current  Year Kmtrs:" : "Current  Year Miles:";
 }
 
 std::string_view PreviousYearCaption(const frame::ParticipantRecord& record) {
-  return InKilometres(record) ? "Previous Year Kmtrs:" : "Previous Year Miles:";
+  return frame::InKilometres(record.UnitsCode) ? "Previous Year Kmtrs:" : "Previous Year Miles:";
 }
 
 std::string_view NoPreviousYearCaption(const frame::ParticipantRecord& record) {
-  return InKilometres(record) ? "No Previous Year Kmtrs" : "No Previous Year Miles";
+  return frame::InKilometres(record.UnitsCode) ? "No Previous Year Kmtrs"
+                                               : "No Previous Year Miles";
 }
 
 std::optional<std::string> ScreenDate(int16_t month, int16_t day, int16_t year) {

@@ -11,10 +11,6 @@
 
 namespace rwc::lifestat {
 
-// "Runner", "Walker" or "Cycler".
-std::string_view ActivityTitle(const frame::ParticipantRecord& record);
-// Only a lower-case "k" means kilometres.
-bool InKilometres(const frame::ParticipantRecord& record);
 // "Kmtrs" or "Miles".
 std::string_view UnitLabel(const frame::ParticipantRecord& record);
 

@@ -146,7 +146,7 @@ std::string BodyLine(int n, const frame::FrameState& frame, const ReportState& s
   const frame::ParticipantRecord& record = frame.record;
   if (n == kActivityTitleAt.line) {
     return TemplateOverwrite(n)
-        .Put(kActivityTitleAt.column, ActivityTitle(record))
+        .Put(kActivityTitleAt.column, frame::ActivityTitle(record.ActivityCode))
         .Put(kDisplayNameAt.column, frame.display_name)
         .text();
   }

@@ -173,7 +173,8 @@ void LifetimeScreen::PaintTemplateRow(int row) {
   const Attr attr = ClassColor(ui_, line.code);
   screen::Print(ui_, row, 1, line.text, attr);
   if (row == kActivityTitleAt.row) {
-    screen::Print(ui_, row, kActivityTitleAt.column, ActivityTitle(record_), attr);
+    screen::Print(ui_, row, kActivityTitleAt.column, frame::ActivityTitle(record_.ActivityCode),
+                  attr);
     screen::PrintBytes(ui_, row, kDisplayNameAt.column, frame_.display_name, attr);
   }
   for (const Insert& at : kUnitLabelAt) {

@@ -95,21 +95,21 @@ static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 std::string Distance(double value, char unit) {
   std::string text = screen::FormatNumber("###,###,###.#", value);
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text + " " + std::string(UnitWord(unit));
+  return text + " " + std::string(frame::UnitPlural(unit));
 }
 
 std::string GoalText(const frame::ParticipantRecord& r) {
   if (r.WeekGoalDistance == 0 && r.WeekGoalRate == 0) return "none";
   std::string text = r.WeekGoalDistance == 0 ? std::string("no distance")
                                              : DecimalText(r.WeekGoalDistance) + " " +
-                                                   std::string(UnitWord(r.UnitsCode));
+                                                   std::string(frame::UnitPlural(r.UnitsCode));
   if (r.WeekGoalRate != 0) {
-    if (r.ActivityCode == 'c') {
-      text += " at " + DecimalText(r.WeekGoalRate) + " " + std::string(UnitWord(r.UnitsCode)) +
-              " per hour";
+    if (frame::IsCycler(r.ActivityCode)) {
+      text += " at " + DecimalText(r.WeekGoalRate) + " " +
+              std::string(frame::UnitPlural(r.UnitsCode)) + " per hour";
     } else {
       text += " at " + PaceText(r.WeekGoalRate) + " minutes per " +
-              std::string(UnitSingular(r.UnitsCode));
+              std::string(frame::UnitSingular(r.UnitsCode));
     }
   }
   return text;
@@ -136,8 +136,8 @@ void Draw(MeruState& s, int n) {
   const auto& r = s.Record(n);
   screen::PrintBytes(ui, kNameRow, kLabelColumn, frame::DisplayName(r), ValueColor(s));
   screen::Print(ui, kKindRow, kLabelColumn,
-                std::string(ActivityWord(r.ActivityCode)) + ", " +
-                    std::string(UnitWord(r.UnitsCode)) + ", record " +
+                std::string(frame::ActivityTitle(r.ActivityCode)) + ", " +
+                    std::string(frame::UnitPlural(r.UnitsCode)) + ", record " +
                     screen::IntegerText(static_cast<int32_t>(n)),
                 BackgroundColor(s));
   const auto box = ui.Role(kBoxColors);

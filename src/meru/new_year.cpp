@@ -46,7 +46,7 @@ static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 std::string Distance(double value, char unit) {
   std::string text = screen::FormatNumber("###,###,###.#", value);
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text + " " + std::string(UnitWord(unit));
+  return text + " " + std::string(frame::UnitPlural(unit));
 }
 
 std::string Year(int16_t year) {

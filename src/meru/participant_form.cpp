@@ -57,7 +57,6 @@ constexpr std::string_view kNoNewConfig =
     " rwc.cnf could not be written, so the screens stay monochrome: choose the colours with "
     "Display.";
 
-constexpr std::array<std::string_view, 3> kActivities{"Runner", "Walker", "Cycler"};
 constexpr std::array<char, 3> kActivityCodes{'r', 'w', 'c'};
 constexpr std::array<std::string_view, 2> kUnits{"Miles", "Kilometres"};
 constexpr std::array<char, 2> kUnitCodes{'m', 'k'};
@@ -131,16 +130,19 @@ std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
       TextField{5, kFieldColumn, 20, AnyCharacter, Trimmed({r.LastName.data(), 20})});
   fields.emplace_back(
       TextField{7, kFieldColumn, 15, AnyCharacter, Trimmed({r.FirstName.data(), 15})});
-  fields.emplace_back(ChoiceField{9,
-                                  kFieldColumn,
-                                  6,
-                                  {kActivities.begin(), kActivities.end()},
-                                  ChoiceIndex(r.ActivityCode, kActivityCodes)});
-  fields.emplace_back(ChoiceField{11,
-                                  kFieldColumn,
-                                  10,
-                                  {kUnits.begin(), kUnits.end()},
-                                  ChoiceIndex(r.UnitsCode == 'k' ? 'k' : 'm', kUnitCodes)});
+  fields.emplace_back(
+      ChoiceField{9,
+                  kFieldColumn,
+                  6,
+                  {frame::ActivityTitle(kActivityCodes[0]), frame::ActivityTitle(kActivityCodes[1]),
+                   frame::ActivityTitle(kActivityCodes[2])},
+                  ChoiceIndex(r.ActivityCode, kActivityCodes)});
+  fields.emplace_back(
+      ChoiceField{11,
+                  kFieldColumn,
+                  10,
+                  {kUnits.begin(), kUnits.end()},
+                  ChoiceIndex(frame::InKilometres(r.UnitsCode) ? 'k' : 'm', kUnitCodes)});
   fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, TwoDigits(r.StartMonth)});
   fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, TwoDigits(r.StartDay)});
   fields.emplace_back(TextField{13, kFieldColumn + 6, 4, Digits, Number(r.StartYear, true)});
@@ -228,7 +230,7 @@ void Apply(const std::vector<Field>& f, const Changes& changed, frame::Participa
 
 void DrawFigures(MeruState& s, const frame::ParticipantRecord& r) {
   auto& ui = s.ui;
-  const auto unit = std::string(" ") + std::string(UnitWord(r.UnitsCode));
+  const auto unit = std::string(" ") + std::string(frame::UnitPlural(r.UnitsCode));
   for (const auto& label : kFigureLabels) {
     screen::Print(ui, label.row, label.column, label.text, BackgroundColor(s));
   }

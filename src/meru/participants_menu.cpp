@@ -74,8 +74,8 @@ void DrawLine(MeruState& s, int row, int n) {
   screen::Print(ui, row, kNumberColumn, screen::FormatNumber("####", static_cast<int16_t>(n)),
                 attr);
   screen::PrintBytes(ui, row, kNameColumn, frame::DisplayName(record), attr);
-  screen::Print(ui, row, kActivityColumn, ActivityWord(record.ActivityCode), attr);
-  screen::Print(ui, row, kUnitColumn, UnitWord(record.UnitsCode), attr);
+  screen::Print(ui, row, kActivityColumn, frame::ActivityTitle(record.ActivityCode), attr);
+  screen::Print(ui, row, kUnitColumn, frame::UnitPlural(record.UnitsCode), attr);
 }
 
 void KeepPointerShown(MeruState& s) {

@@ -272,25 +272,4 @@ bool BeginNewYear(ParticipantRecord& record) {
   return true;
 }
 
-std::string_view ActivityWord(char activity_code) {
-  switch (activity_code) {
-    case 'r':
-      return "Runner";
-    case 'w':
-      return "Walker";
-    case 'c':
-      return "Cycler";
-    default:
-      return "?";
-  }
-}
-
-std::string_view UnitWord(char units_code) {
-  return units_code == 'k' ? "kilometres" : "miles";
-}
-
-std::string_view UnitSingular(char units_code) {
-  return units_code == 'k' ? "kilometre" : "mile";
-}
-
 }  // namespace rwc::meru

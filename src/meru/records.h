@@ -61,8 +61,4 @@ std::optional<int> TopYearPlace(const frame::ParticipantRecord& record);
 // fit.
 bool BeginNewYear(frame::ParticipantRecord& record);
 
-std::string_view ActivityWord(char activity_code);
-std::string_view UnitWord(char units_code);      // "miles", "kilometres"
-std::string_view UnitSingular(char units_code);  // "mile", "kilometre"
-
 }  // namespace rwc::meru

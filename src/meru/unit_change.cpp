@@ -20,12 +20,9 @@ constexpr std::string_view kKeys =
 constexpr std::string_view kChoices = "N keeps the figures as they are; Esc goes back to the form.";
 constexpr double kMinutesPerHour = 60.0;
 
-bool InKilometres(char unit) {
-  return unit == 'k';
-}
 // Cyclers keep a speed as their goal rate; runners and walkers a pace.
 bool KeepsSpeed(char activity) {
-  return activity == 'c';
+  return frame::IsCycler(activity);
 }
 
 float ConvertedDistance(float d, float factor) {
@@ -38,17 +35,17 @@ double ConvertedDistance(double d, float factor) {
 
 // The factor that takes a distance from one unit to the other.
 float DistanceFactor(char to_unit) {
-  return InKilometres(to_unit) ? screen::kMilesToKilometres : screen::kKilometresToMiles;
+  return frame::InKilometres(to_unit) ? screen::kMilesToKilometres : screen::kKilometresToMiles;
 }
 
 float ConvertedRate(float rate, const frame::ParticipantRecord& r, char to_unit, char to_activity) {
   if (rate == 0) return rate;
   double value = rate;
-  if (InKilometres(r.UnitsCode) != InKilometres(to_unit)) {
+  if (frame::InKilometres(r.UnitsCode) != frame::InKilometres(to_unit)) {
     // A speed counts distance per hour, a pace minutes per distance: the factors run opposite.
     const float factor = DistanceFactor(to_unit);
     const float inverse =
-        InKilometres(to_unit) ? screen::kKilometresToMiles : screen::kMilesToKilometres;
+        frame::InKilometres(to_unit) ? screen::kKilometresToMiles : screen::kMilesToKilometres;
     value *= static_cast<double>(KeepsSpeed(r.ActivityCode) ? factor : inverse);
   }
   if (KeepsSpeed(r.ActivityCode) != KeepsSpeed(to_activity)) value = kMinutesPerHour / value;
@@ -65,8 +62,9 @@ std::string DistanceText(double value) {
 std::string RateText(float rate, char unit, char activity, bool with_kind) {
   const std::string kind = KeepsSpeed(activity) ? "speed of " : "pace of ";
   const std::string figure = DecimalText(rate);
-  const std::string per = KeepsSpeed(activity) ? std::string(UnitWord(unit)) + " per hour"
-                                               : "minutes per " + std::string(UnitSingular(unit));
+  const std::string per = KeepsSpeed(activity)
+                              ? std::string(frame::UnitPlural(unit)) + " per hour"
+                              : "minutes per " + std::string(frame::UnitSingular(unit));
   return (with_kind ? kind : std::string()) + figure + " " + per;
 }
 
@@ -95,7 +93,7 @@ std::optional<std::pair<std::string_view, float>> SampleRate(const frame::Partic
 }
 
 bool UnitChanges(const frame::ParticipantRecord& r, char to_unit) {
-  return InKilometres(r.UnitsCode) != InKilometres(to_unit);
+  return frame::InKilometres(r.UnitsCode) != frame::InKilometres(to_unit);
 }
 bool RateKindChanges(const frame::ParticipantRecord& r, char to_activity) {
   return KeepsSpeed(r.ActivityCode) != KeepsSpeed(to_activity);
@@ -112,8 +110,8 @@ bool FiguresChangeMeaning(const frame::ParticipantRecord& r, char to_unit, char 
 std::vector<std::string> UnitChangeLines(const frame::ParticipantRecord& r, char to_unit,
                                          char to_activity) {
   const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(r)));
-  const std::string from_word(UnitWord(r.UnitsCode));
-  const std::string to_word(UnitWord(to_unit));
+  const std::string from_word(frame::UnitPlural(r.UnitsCode));
+  const std::string to_word(frame::UnitPlural(to_unit));
   const auto sample = SampleDistance(r);
   const bool distance = sample.has_value() && UnitChanges(r, to_unit);
   const double figure_value = sample.value_or(0.0);

@@ -65,26 +65,22 @@ constexpr std::array<std::string_view, 27> kHelp{
 };
 static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
-bool Cycler(const frame::ParticipantRecord& r) {
-  return r.ActivityCode == 'c';
-}
-
 void Draw(MeruState& s, const frame::ParticipantRecord& r) {
   DrawScreen(s, kTitle);
   auto& ui = s.ui;
   screen::PrintBytes(ui, kNameRow, kLabelColumn, frame::DisplayName(r), ValueColor(s));
-  const std::string unit(UnitWord(r.UnitsCode));
+  const std::string unit(frame::UnitPlural(r.UnitsCode));
   screen::Print(ui, kDistanceRow, kLabelColumn, kDistanceLabel, BackgroundColor(s));
   screen::Print(ui, kDistanceRow, kUnitColumn, unit, BackgroundColor(s));
-  if (Cycler(r)) {
+  if (frame::IsCycler(r.ActivityCode)) {
     screen::Print(ui, kRateRow, kLabelColumn, kSpeedLabel, BackgroundColor(s));
     screen::Print(ui, kRateRow, kUnitColumn, unit + std::string(kSpeedUnit), BackgroundColor(s));
   } else {
     screen::Print(ui, kRateRow, kLabelColumn, kPaceLabel, BackgroundColor(s));
-    screen::Print(
-        ui, kRateRow, kUnitColumn,
-        std::string(kPaceUnit) + std::string(UnitSingular(r.UnitsCode)) + std::string(kPaceHint),
-        BackgroundColor(s));
+    screen::Print(ui, kRateRow, kUnitColumn,
+                  std::string(kPaceUnit) + std::string(frame::UnitSingular(r.UnitsCode)) +
+                      std::string(kPaceHint),
+                  BackgroundColor(s));
   }
   screen::Print(ui, kNoteRow, kLabelColumn, kNote, BackgroundColor(s));
   DrawKeyBar(s, kKeys);
@@ -94,7 +90,7 @@ void Draw(MeruState& s, const frame::ParticipantRecord& r) {
 
 void WeeklyGoalScreen(MeruState& s, int n) {
   const frame::ParticipantRecord r = s.Record(n);
-  const bool cycler = Cycler(r);
+  const bool cycler = frame::IsCycler(r.ActivityCode);
   const std::vector<Field> before{
       TextField{kDistanceRow, kFieldColumn, kDistanceWidth, DecimalCharacters,
                 DecimalText(r.WeekGoalDistance)},
@@ -112,7 +108,7 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   hooks.check = [&]() -> std::optional<int> {
     distance = ParseDecimal(text(0));
     rate = cycler ? ParseDecimal(text(1)) : ParsePace(text(1));
-    const std::string unit(UnitWord(r.UnitsCode));
+    const std::string unit(frame::UnitPlural(r.UnitsCode));
     if (changed(0) && !distance) {
       s.Fail("Type the distance as a number, such as 25 or 12.5.");
     } else if (changed(0) && !ShownByWeekstat(*distance)) {
@@ -122,10 +118,11 @@ void WeeklyGoalScreen(MeruState& s, int n) {
       s.Fail(cycler ? "Type the speed as a number, such as 15 or 15.5."
                     : "Type the pace as minutes:seconds (8:30) or as minutes (8.5).");
     } else if (changed(1) && !ShownByWeekstat(*rate)) {
-      s.Fail(cycler ? "The speed can be at most " + std::string(kLargestGoal) + " " + unit +
-                          " per hour: weekstat shows no more."
-                    : "The pace can be at most " + std::string(kLargestGoal) + " minutes per " +
-                          std::string(UnitSingular(r.UnitsCode)) + ": weekstat shows no more.");
+      s.Fail(cycler
+                 ? "The speed can be at most " + std::string(kLargestGoal) + " " + unit +
+                       " per hour: weekstat shows no more."
+                 : "The pace can be at most " + std::string(kLargestGoal) + " minutes per " +
+                       std::string(frame::UnitSingular(r.UnitsCode)) + ": weekstat shows no more.");
     } else {
       return std::nullopt;
     }

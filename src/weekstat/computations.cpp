@@ -109,7 +109,7 @@ int16_t GoalPercent(float actual_distance, float goal_distance, int16_t percent_
 }
 
 void PrepareReportFigures(const frame::ParticipantRecord& record, ReportFigures& figures) {
-  const bool cycler = IsCycler(record);
+  const bool cycler = frame::IsCycler(record.ActivityCode);
   for (size_t d = 0; d < 7; ++d) {
     auto& day = figures.days[d];
     const auto& slot = record.Week[d];

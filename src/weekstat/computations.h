@@ -32,10 +32,6 @@ struct ActualSums {
   float PrevActualMinutes = 0;
 };
 
-inline bool IsCycler(const frame::ParticipantRecord& record) {
-  return record.ActivityCode == 'c';
-}
-
 float DayMinutes(const frame::DaySlot& slot);
 float WeeklyRate(float distance, float minutes, bool cycler, RateContext context);
 void SplitMinutes(float minutes, TimeSplit& split);

@@ -132,7 +132,7 @@ std::string TemplateLineText(int k, const frame::ParticipantRecord& record,
                              const screen::PrintSetupResults& setup) {
   std::string line(kWeeklyReportTemplate[static_cast<size_t>(k - 1)]);
   if (k == kTitleLine) {
-    Overwrite(line, kTitlePosition, ActivityTitle(record));
+    Overwrite(line, kTitlePosition, frame::ActivityTitle(record.ActivityCode));
     Overwrite(line, kNamePosition, display_name);
   } else if (k == kDateLine) {
     Overwrite(line, kDatePosition, setup.ReportDateText);
@@ -149,7 +149,7 @@ std::string TemplateLineText(int k, const frame::ParticipantRecord& record,
 std::optional<std::string> FigureLineText(int k, const frame::ParticipantRecord& record,
                                           const ReportFigures& f) {
   using screen::FormatNumber;
-  const bool kilometres = record.UnitsCode == 'k';
+  const bool kilometres = frame::InKilometres(record.UnitsCode);
   for (size_t d = 0; d < kDayLines.size(); ++d) {
     if (k != kDayLines[d]) continue;
     const auto& day = f.days[d];

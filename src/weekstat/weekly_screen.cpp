@@ -144,20 +144,14 @@ std::string TwoDigits(int16_t value) {
 
 }  // namespace
 
-std::string_view ActivityTitle(const frame::ParticipantRecord& record) {
-  if (record.ActivityCode == 'r') return "Runner";
-  if (record.ActivityCode == 'w') return "Walker";
-  return "Cycler";
-}
-
 UnitTexts UnitTextsFor(const frame::ParticipantRecord& record) {
-  const bool kilometres = record.UnitsCode == 'k';
+  const bool kilometres = frame::InKilometres(record.UnitsCode);
   UnitTexts texts;
   texts.unit_word = kilometres ? "Kmtrs" : "Miles";
   texts.left_bar_caption = kilometres ? "Current Week Kmtrs" : "Current Week Miles";
   texts.right_bar_caption = kilometres ? "Previous Week Kmtrs" : "Previous Week Miles";
   // The captions follow the rule the averages are computed by: speed for cyclers, else pace.
-  if (IsCycler(record)) {
+  if (frame::IsCycler(record.ActivityCode)) {
     texts.rate_caption = kilometres ? " Kmtrs " : " Miles ";
     texts.rate_unit = "per Hour";
   } else {
@@ -237,7 +231,8 @@ void WeeklyScreen::DrawKeyBar() {
 }
 
 void WeeklyScreen::PrintTitleAndName() {
-  Print(ui_, kTitleRow, kTitleColumn, ActivityTitle(frame_.record), ClassColors(ui_, 'b'));
+  Print(ui_, kTitleRow, kTitleColumn, frame::ActivityTitle(frame_.record.ActivityCode),
+        ClassColors(ui_, 'b'));
   screen::PrintBytes(ui_, kTitleRow, kNameColumn, frame_.display_name, ClassColors(ui_, 'b'));
 }
 
@@ -288,7 +283,7 @@ void WeeklyScreen::PaintGoalArea() {
 void WeeklyScreen::ShowDay(int d) {
   const auto index = static_cast<size_t>(d - 1);
   const int row = 9 + d;
-  const bool cycler = IsCycler(frame_.record);
+  const bool cycler = frame::IsCycler(frame_.record.ActivityCode);
   const Attr values = ui_.Role(kValueColors);
   const auto print_week = [&](const frame::DaySlot& slot, int offset) {
     const float rate = WeeklyRate(slot.Distance, DayMinutes(slot), cycler, RateContext::kScreenDay);
@@ -328,7 +323,7 @@ void WeeklyScreen::ShowAllDays() {
 }
 
 void WeeklyScreen::PaintActualRow() {
-  const bool cycler = IsCycler(frame_.record);
+  const bool cycler = frame::IsCycler(frame_.record.ActivityCode);
   const Attr heading = ui_.Role(kHeadingColors);
   const auto paint = [&](float distance, float minutes, TimeSplit& split, int offset) {
     SplitMinutes(minutes, split);
@@ -352,7 +347,7 @@ void WeeklyScreen::PaintActualRow() {
 void WeeklyScreen::PaintVarianceRow() {
   const auto& record = frame_.record;
   const auto& sums = state_.sums;
-  const bool cycler = IsCycler(record);
+  const bool cycler = frame::IsCycler(record.ActivityCode);
   const auto paint = [&](int column, float value) {
     const Attr attr = value < 0.0f ? ui_.Role(kNegativeColors) : ui_.Role(kPositiveColors);
     Print(ui_, kVarianceRow, column, screen::FormatNumber(kVariancePattern, value), attr);

@@ -26,7 +26,6 @@ struct UnitTexts {
   std::string_view right_bar_caption;
 };
 UnitTexts UnitTextsFor(const frame::ParticipantRecord& record);
-std::string_view ActivityTitle(const frame::ParticipantRecord& record);
 // mm-dd-yyyy of the previous week's ending date; 00-00-0000 when there is none.
 std::string PrevWeekDateText(const frame::ParticipantRecord& record);
 

@@ -125,6 +125,32 @@ TEST(DisplayName, TrimsTheLastNameAndFillsTo25WithTheFirst) {
   EXPECT_EQ(DisplayName(Named("Van Dyke", "Al")), "Van Dyke, Al             ");
 }
 
+// Every program shows the same words for the same codes: a code other than "r" or "w" is titled
+// as a cycler, and only a lower-case "k" is kilometres.
+TEST(ParticipantWords, EachCodeHasOneSetOfWords) {
+  struct Case {
+    char activity;
+    std::string_view title, verb;
+    bool cycler;
+  };
+  for (const Case& c : {Case{'r', "Runner", "Run", false}, Case{'w', "Walker", "Walk", false},
+                        Case{'c', "Cycler", "Ride", true}, Case{'C', "Cycler", "Ride", false},
+                        Case{'?', "Cycler", "Ride", false}}) {
+    SCOPED_TRACE(c.activity);
+    EXPECT_EQ(ActivityTitle(c.activity), c.title);
+    EXPECT_EQ(ActivityVerb(c.activity), c.verb);
+    EXPECT_EQ(IsCycler(c.activity), c.cycler);
+  }
+  EXPECT_EQ(UnitPlural('k'), "kilometres");
+  EXPECT_EQ(UnitSingular('k'), "kilometre");
+  for (const char unit : {'m', 'K', ' '}) {
+    SCOPED_TRACE(unit);
+    EXPECT_FALSE(InKilometres(unit));
+    EXPECT_EQ(UnitPlural(unit), "miles");
+    EXPECT_EQ(UnitSingular(unit), "mile");
+  }
+}
+
 TEST(RecordFile, ReadsWritesAndRefusesRecordsBeyondTheEnd) {
   testing::TestBench bench;
   ParticipantRecord one, two, three;
