@@ -1,9 +1,12 @@
 // The verification box that repeats an event, and its posting into the participant's record:
 // the week roll, the one-decimal cut, the unit conversion, the totals and the longest events.
+#include <array>
+
 #include "evlog/recorder.h"
 #include "platform/cp437.h"
 #include "screen/distance_units.h"
 #include "screen/number_format.h"
+#include "screen/record_wait.h"
 
 namespace rwc::evlog {
 namespace {
@@ -60,16 +63,31 @@ constexpr uint8_t kBlinkingWhite = 31;  // on the box's background
 constexpr std::string_view kDayNames[] = {"MONDAY   ", "Tuesday  ", "Wednesday", "Thursday ",
                                           "Friday   ", "Saturday ", "Sunday   "};
 
-// Said in the recorder's own colours when rwc.db2 would not take the event.
+// Said in the recorder's own colours when rwc.db2 would not take the event, or took it with a
+// warning from the disk: three lines inside a box with "Press any key" in its lower edge.
 constexpr int kFailureRow = 10;
 constexpr int kFailureColumn = 33;
-constexpr std::string_view kWriteFailedBox[] = {
-    "╔═════════════════════════════════════╗", "║                                     ║",
-    "║  The event could not be written to  ║", "║  rwc.db2, so nothing was recorded.  ║",
-    "║  Check the data disk and try again. ║", "║                                     ║",
-    "╚══════════[ Press any key ]══════════╝",
-};
-static_assert(screen::EveryLineFills(kWriteFailedBox, 39));
+constexpr int kFailureInner = 37;
+constexpr std::string_view kFailureTop = "╔═════════════════════════════════════╗";
+constexpr std::string_view kFailureBottom = "╚══════════[ Press any key ]══════════╝";
+static_assert(screen::EveryLineFills(std::array{kFailureTop, kFailureBottom}, kFailureInner + 2));
+using FailureText = std::array<std::string_view, 3>;
+constexpr FailureText kNotWritten = {"  The event could not be written to",
+                                     "  rwc.db2, so nothing was recorded.",
+                                     "  Check the data disk and try again."};
+constexpr FailureText kWrittenDiskError = {
+    "  The event was written to rwc.db2,",
+    "  but the disk reported an error:", "  check the disk."};
+constexpr FailureText kUncertain = {"  The event may not have reached",
+                                    "  rwc.db2: check the disk. Trying",
+                                    "  again will not post it twice."};
+constexpr FailureText kReadOnly = {"  rwc.db2 cannot be written: it is",
+                                   "  read-only. Nothing was recorded;",
+                                   "  what you typed is kept."};
+static_assert(screen::EveryLineFitsIn(kNotWritten, kFailureInner) &&
+              screen::EveryLineFitsIn(kWrittenDiskError, kFailureInner) &&
+              screen::EveryLineFitsIn(kUncertain, kFailureInner) &&
+              screen::EveryLineFitsIn(kReadOnly, kFailureInner));
 
 using screen::kKilometresToMiles;
 using screen::kMilesToKilometres;
@@ -136,13 +154,20 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   }
 }
 
-void ShowWriteFailure(Recorder& rec) {
+void ShowWriteFailure(Recorder& rec, const FailureText& text) {
   auto& ui = rec.ui;
   screen::HideCursor(ui);
+  const Attr attr = ui.Role(kWordColors);
+  const std::string side = "║";
+  const std::string blank = side + std::string(kFailureInner, ' ') + side;
   int row = kFailureRow;
-  for (const auto line : kWriteFailedBox) {
-    Print(ui, row++, kFailureColumn, line, ui.Role(kWordColors));
+  Print(ui, row++, kFailureColumn, kFailureTop, attr);
+  Print(ui, row++, kFailureColumn, blank, attr);
+  for (const auto line : text) {
+    Print(ui, row++, kFailureColumn, side + screen::Padded(line, kFailureInner) + side, attr);
   }
+  Print(ui, row++, kFailureColumn, blank, attr);
+  Print(ui, row, kFailureColumn, kFailureBottom, attr);
   screen::Beep(ui);
   screen::WaitKey(ui);
 }
@@ -206,6 +231,14 @@ void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) 
   }
 }
 
+// The event as the participant asked for it: after a write that could not be told, the same event
+// posted again finds itself in the record instead of being added a second time.
+std::string EventAsAsked(const RecorderState& s, bool reversing) {
+  return s.WeekAction + (reversing ? " reversing " : " ") + std::to_string(s.DayIndex) + " " +
+         std::to_string(s.EventDistance) + s.EventUnit + " " + std::to_string(s.EventHours) + ":" +
+         std::to_string(s.EventMinutes) + ":" + std::to_string(s.EventSeconds);
+}
+
 }  // namespace
 
 void RollWeek(frame::ParticipantRecord& record) {
@@ -237,15 +270,35 @@ void VerifyAndPost(Recorder& rec) {
   s.ActiveArea = ' ';
   // The record on disk is the base of the update, and stays locked from this read to the
   // write: the date prompt runs meanwhile, so no other program can post in between.
-  const bool written = rec.frame.UpdateRecord(
-      [&](frame::ParticipantRecord& record) { PostEvent(rec, record, reversing); });
-  if (!written) {
-    // Nothing was recorded: say so, and give the participant the screen back to try again.
-    ShowWriteFailure(rec);
-    s.RecorderStatus = "cancel";
-    return;
+  // Esc while another program holds the record ends the wait with nothing written.
+  const frame::UpdateOutcome outcome = rec.frame.UpdateRecord(
+      EventAsAsked(s, reversing),
+      [&](frame::ParticipantRecord& record) { PostEvent(rec, record, reversing); },
+      screen::InUseWait(rec.ui));
+  switch (outcome) {
+    case frame::UpdateOutcome::kWritten:
+      s.RecorderStatus = "update";
+      return;
+    case frame::UpdateOutcome::kWrittenDiskError:
+      // The event is in the record: posting it again would count it twice.
+      ShowWriteFailure(rec, kWrittenDiskError);
+      s.RecorderStatus = "update";
+      return;
+    case frame::UpdateOutcome::kCancelled:
+      break;
+    case frame::UpdateOutcome::kReadOnly:
+      ShowWriteFailure(rec, kReadOnly);
+      break;
+    case frame::UpdateOutcome::kUncertain:
+      ShowWriteFailure(rec, kUncertain);
+      break;
+    case frame::UpdateOutcome::kNotWritten:
+    case frame::UpdateOutcome::kGone:
+      ShowWriteFailure(rec, kNotWritten);
+      break;
   }
-  s.RecorderStatus = "update";
+  // Nothing is known to be recorded: the participant gets the screen back to try again.
+  s.RecorderStatus = "cancel";
 }
 
 }  // namespace rwc::evlog

@@ -22,8 +22,6 @@ constexpr std::string_view kNotReady = "            Drive not ready             
 constexpr std::string_view kWrongDisk = " Incorrect or corrupted disk in Drive A: ";
 constexpr std::string_view kPleaseWait = "          Please wait:                   ";
 constexpr std::string_view kWorking = " Working";
-constexpr std::string_view kInUse =
-    " This record is in use by another program: waiting for it ... ";
 
 constexpr Attr kGreyOnBlack{7, 0};
 constexpr Attr kBlackOnGrey{0, 7};
@@ -41,35 +39,16 @@ std::filesystem::path FrameState::DataPath(std::string_view name) const {
   return path ? *path : std::filesystem::path("/nonexistent/drive-b") / std::string(name);
 }
 
-bool FrameState::UpdateRecord(const std::function<void(ParticipantRecord&)>& change) {
-  auto& console = machine.console;
-  std::string saved_row;
-  std::vector<Attr> saved_attrs;
-  bool waited = false;
-  auto lock = records.LockRecord(RecordNumber(), [&] {
-    waited = true;
-    for (int column = 1; column <= platform::kColumns; ++column) {
-      saved_row += static_cast<char>(console.At(25, column).ch);
-      saved_attrs.push_back(console.At(25, column).attr);
-    }
-    const Attr attr{roles[0], roles[16]};
-    console.Fill(25, 1, ' ', platform::kColumns, attr);
-    console.Write(25, 1, kInUse, attr);
-    machine.device.Present();
-  });
-  if (waited) {
-    for (int column = 1; column <= platform::kColumns; ++column) {
-      console.Write(25, column, saved_row.substr(static_cast<size_t>(column - 1), 1),
-                    saved_attrs[static_cast<size_t>(column - 1)]);
-    }
+UpdateOutcome FrameState::UpdateRecord(std::string_view what,
+                                       const std::function<void(ParticipantRecord&)>& change,
+                                       const LockWait& wait) {
+  ParticipantRecord written;
+  const UpdateOutcome outcome =
+      records.Update(RecordNumber(), what, change, wait, uncertain, written);
+  if (outcome == UpdateOutcome::kWritten || outcome == UpdateOutcome::kWrittenDiskError) {
+    record = written;
   }
-  if (!lock.held()) return false;
-  ParticipantRecord fresh;
-  if (records.Read(RecordNumber(), fresh) != IoStatus::kOk) return false;
-  change(fresh);
-  if (records.Write(RecordNumber(), fresh) != IoStatus::kOk) return false;
-  record = fresh;
-  return true;
+  return outcome;
 }
 
 int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
@@ -100,11 +79,13 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
     }
     frame.handoff = *handoff;
     const auto db_path = frame.DataPath("rwc.db2");
-    switch (frame.records.Open(db_path)) {
+    switch (frame.records.Open(db_path, program.record_access)) {
       case IoStatus::kOk:
         break;
       case IoStatus::kMissing:
         throw StartupError("File not found: rwc.db2");
+      case IoStatus::kNotRegular:
+        throw StartupError("rwc.db2 is not a regular file");
       default:
         throw StartupError("Cannot open rwc.db2: " + std::string(std::strerror(errno)));
     }

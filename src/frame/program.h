@@ -44,10 +44,18 @@ struct FrameState {
   // The data-file rule: b:\NAME when running from drive A, otherwise NAME in the current directory.
   std::filesystem::path DataPath(std::string_view name) const;
 
+  // A write whose outcome could not be told, so that trying it again does not apply it twice.
+  UncertainWrite uncertain;
+
   // Reads the participant's record again from rwc.db2 under the record lock, lets change modify
   // it, and writes it back flushed before the lock is released. The in-memory record becomes what
-  // was written. False, with the in-memory record unchanged, when the read or the write failed.
-  bool UpdateRecord(const std::function<void(ParticipantRecord&)>& change);
+  // was written when the outcome is kWritten or kWrittenDiskError, and is unchanged otherwise.
+  // wait shows the caller's words while another program holds the record, and may end the wait
+  // (kCancelled, nothing written).
+  // what names the change as the user asked for it (see UncertainWrite).
+  UpdateOutcome UpdateRecord(std::string_view what,
+                             const std::function<void(ParticipantRecord&)>& change,
+                             const LockWait& wait);
 };
 
 struct ProgramDescription {
@@ -58,6 +66,8 @@ struct ProgramDescription {
   // The programs that play tones open the sound card with this; the others leave it empty and so
   // do not carry the audio library.
   std::function<std::unique_ptr<platform::TonePlayer>()> open_tone_player = {};
+  // lifestat only reads rwc.db2; the others write it, and only read it when writing is refused.
+  OpenMode record_access = OpenMode::kReadWriteOrReadOnly;
 };
 
 // Start-up, the program's work, the hand-off write-back and ReturnToMain. Returns the exit status

@@ -2,6 +2,7 @@
 #include "frame/record_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,12 +18,12 @@ off_t Offset(int n) {
   return static_cast<off_t>(n - 1) * kRecordSize;
 }
 
-bool SetLock(int fd, int n, short type, bool wait) {
+bool SetLock(int fd, long start, long length, short type, bool wait) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = Offset(n);
-  lock.l_len = kRecordSize;
+  lock.l_start = start;
+  lock.l_len = length;
   int result;
   do {
     result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
@@ -30,86 +31,291 @@ bool SetLock(int fd, int n, short type, bool wait) {
   return result == 0;
 }
 
+// Opening without O_NONBLOCK would wait forever for a writer to a FIFO; once the file is known to
+// be regular the flag means nothing and is cleared all the same.
+int OpenRegular(const std::filesystem::path& path, int flags, IoStatus& status) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    status = errno == ENOENT ? IoStatus::kMissing : IoStatus::kFailed;
+    return -1;
+  }
+  struct stat info {};
+  const bool examined = ::fstat(fd, &info) == 0;
+  if (!examined || !S_ISREG(info.st_mode)) {
+    // A directory is said as the system says it ("Is a directory"); a FIFO or a device is not a
+    // file the system ever made.
+    const int error = !examined ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    status = error == EINVAL ? IoStatus::kNotRegular : IoStatus::kFailed;
+    errno = error;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  status = IoStatus::kOk;
+  return fd;
+}
+
+bool Refused(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+bool FlushDirectoryOf(const std::filesystem::path& path) {
+  const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = platform::io::FlushAll(fd);
+  ::close(fd);
+  return flushed;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
+  size_t put = 0;
+  while (put < size) {
+    const ssize_t w = ::pwrite(fd, data + put, size - put, at + static_cast<off_t>(put));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      return false;
+    }
+    put += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 }  // namespace
 
-IoStatus RecordFile::Open(const std::filesystem::path& path) {
+IoStatus RecordFile::Open(const std::filesystem::path& path, OpenMode mode) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) return errno == ENOENT ? IoStatus::kMissing : IoStatus::kFailed;
-  path_ = path;
-  return IoStatus::kOk;
+  IoStatus status = IoStatus::kOk;
+  if (mode != OpenMode::kReadOnly) {
+    fd_ = OpenRegular(path, O_RDWR, status);
+    writable_ = fd_ >= 0;
+    if (fd_ >= 0 || mode == OpenMode::kReadWrite || !Refused(errno)) {
+      if (fd_ >= 0) path_ = path;
+      return status;
+    }
+  }
+  fd_ = OpenRegular(path, O_RDONLY, status);
+  writable_ = false;
+  if (fd_ >= 0) path_ = path;
+  return status;
+}
+
+IoStatus RecordFile::OpenOrCreate(const std::filesystem::path& path, bool& created) {
+  Close();
+  created = false;
+  IoStatus status = IoStatus::kOk;
+  fd_ = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL, status);
+  if (fd_ >= 0) {
+    created = true;
+    FlushDirectoryOf(path);
+  } else if (errno == EEXIST) {
+    fd_ = OpenRegular(path, O_RDWR, status);
+  }
+  writable_ = fd_ >= 0;
+  if (fd_ >= 0) path_ = path;
+  return status;
 }
 
 void RecordFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  writable_ = false;
 }
 
 IoStatus RecordFile::Read(int n, ParticipantRecord& record) const {
+  std::vector<ParticipantRecord> one;
+  const IoStatus status = ReadRange(n, 1, one);
+  if (status != IoStatus::kOk) return status;
+  if (one.empty()) return IoStatus::kShort;
+  record = one.front();
+  return IoStatus::kOk;
+}
+
+IoStatus RecordFile::ReadRange(int first, int count, std::vector<ParticipantRecord>& out) const {
   if (fd_ < 0) return IoStatus::kFailed;
-  if (n < 1) return IoStatus::kShort;
-  std::array<uint8_t, kRecordSize> bytes{};
+  if (first < 1) return IoStatus::kShort;
+  if (count <= 0) return IoStatus::kOk;
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * kRecordSize);
   size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t r =
-        ::pread(fd_, bytes.data() + got, bytes.size() - got, Offset(n) + static_cast<off_t>(got));
+    const ssize_t r = ::pread(fd_, bytes.data() + got, bytes.size() - got,
+                              Offset(first) + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return IoStatus::kFailed;
-    if (r == 0) return IoStatus::kShort;
+    if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  record = ParticipantRecord::Decode(bytes);
+  for (size_t at = 0; at + kRecordSize <= got; at += kRecordSize) {
+    out.push_back(ParticipantRecord::Decode(
+        std::span<const uint8_t, kRecordSize>(bytes.data() + at, kRecordSize)));
+  }
   return IoStatus::kOk;
 }
 
 IoStatus RecordFile::Write(int n, const ParticipantRecord& record) const {
   if (fd_ < 0) return IoStatus::kFailed;
+  if (!writable_) return IoStatus::kReadOnly;
   if (n < 1 || n > Count()) return IoStatus::kShort;
   const auto bytes = record.Bytes();
-  size_t put = 0;
-  while (put < bytes.size()) {
-    const ssize_t w =
-        ::pwrite(fd_, bytes.data() + put, bytes.size() - put, Offset(n) + static_cast<off_t>(put));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return IoStatus::kFailed;
-    put += static_cast<size_t>(w);
-  }
-  return platform::io::FlushData(fd_) ? IoStatus::kOk : IoStatus::kFailed;
+  if (!WriteAll(fd_, bytes.data(), bytes.size(), Offset(n))) return IoStatus::kFailed;
+  return platform::io::FlushData(fd_) ? IoStatus::kOk : IoStatus::kNotFlushed;
 }
 
 int RecordFile::Count() const {
   if (fd_ < 0) return 0;
-  const off_t end = ::lseek(fd_, 0, SEEK_END);
-  if (end < 0) return 0;
-  const off_t count = end / kRecordSize;
-  return count > 32767 ? 32767 : static_cast<int>(count);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return 0;
+  const off_t count = info.st_size / kRecordSize;
+  return count > kMostRecords ? kMostRecords : static_cast<int>(count);
 }
 
-RecordFile::Lock RecordFile::LockRecord(int n, const std::function<void()>& on_wait) const {
-  if (fd_ < 0 || n < 1) return Lock();
-  // Another program holding the record usually lets go within a moment: try quietly first.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (SetLock(fd_, n, F_WRLCK, false)) return Lock(fd_, n);
-    if (errno != EAGAIN && errno != EACCES) return Lock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+long RecordFile::TrailingBytes() const {
+  if (fd_ < 0) return 0;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return 0;
+  return static_cast<long>(info.st_size % kRecordSize);
+}
+
+IoStatus RecordFile::Append(const ParticipantRecord& record, const LockWait& wait,
+                            int& number) const {
+  if (fd_ < 0) return IoStatus::kFailed;
+  if (!writable_) return IoStatus::kReadOnly;
+  // The whole file, and beyond its end: a second program appending waits for this one.
+  const Lock lock = LockBytes(0, 0, wait);
+  if (lock.gave_up()) return IoStatus::kCancelled;
+  if (!lock.held()) return IoStatus::kFailed;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return IoStatus::kFailed;
+  const off_t size = info.st_size;
+  if (size % kRecordSize != 0) return IoStatus::kCutOff;
+  if (size / kRecordSize >= kMostRecords) return IoStatus::kFull;
+  const auto bytes = record.Bytes();
+  if (!WriteAll(fd_, bytes.data(), bytes.size(), size)) {
+    const int error = errno;
+    // A half-written record would shift every later one: take it back off.
+    if (::ftruncate(fd_, size) != 0) {
+      errno = error;
+      return IoStatus::kCutOff;
+    }
+    errno = error;
+    return IoStatus::kFailed;
   }
-  if (on_wait) on_wait();
-  if (SetLock(fd_, n, F_WRLCK, true)) return Lock(fd_, n);
-  return Lock();
+  number = static_cast<int>(size / kRecordSize) + 1;
+  return platform::io::FlushData(fd_) ? IoStatus::kOk : IoStatus::kNotFlushed;
+}
+
+UpdateOutcome RecordFile::Update(int n, std::string_view what,
+                                 const std::function<void(ParticipantRecord&)>& change,
+                                 const LockWait& wait, UncertainWrite& uncertain,
+                                 ParticipantRecord& result) const {
+  if (fd_ < 0) return UpdateOutcome::kNotWritten;
+  if (!writable_) return UpdateOutcome::kReadOnly;
+  const Lock lock = LockRecord(n, wait);
+  if (lock.gave_up()) return UpdateOutcome::kCancelled;
+  if (!lock.held()) return UpdateOutcome::kNotWritten;
+  ParticipantRecord fresh;
+  switch (Read(n, fresh)) {
+    case IoStatus::kOk:
+      break;
+    case IoStatus::kShort:
+      return UpdateOutcome::kGone;
+    default:
+      return UpdateOutcome::kNotWritten;
+  }
+  const auto before = fresh.Bytes();
+  if (uncertain.pending && uncertain.n == n && uncertain.what == what &&
+      before == uncertain.after) {
+    // The write that ended uncertain did reach the file: the change is there already.
+    uncertain.pending = false;
+    result = fresh;
+    return UpdateOutcome::kWritten;
+  }
+  uncertain.pending = false;
+  change(fresh);
+  const auto after = fresh.Bytes();
+  switch (Write(n, fresh)) {
+    case IoStatus::kOk:
+      result = fresh;
+      return UpdateOutcome::kWritten;
+    case IoStatus::kReadOnly:
+      return UpdateOutcome::kReadOnly;
+    case IoStatus::kShort:
+      return UpdateOutcome::kGone;
+    default:
+      break;
+  }
+  // The write or its flush failed: what the file holds now decides what the user is told.
+  const int error = errno;
+  ParticipantRecord back;
+  if (Read(n, back) == IoStatus::kOk) {
+    const auto now = back.Bytes();
+    if (now == after) {
+      result = fresh;
+      errno = error;
+      return UpdateOutcome::kWrittenDiskError;
+    }
+    if (now == before) {
+      errno = error;
+      return UpdateOutcome::kNotWritten;
+    }
+  }
+  uncertain = UncertainWrite{true, n, std::string(what), after};
+  errno = error;
+  return UpdateOutcome::kUncertain;
+}
+
+RecordFile::Lock RecordFile::LockRecord(int n, const LockWait& wait) const {
+  if (fd_ < 0 || n < 1) return Lock();
+  return LockBytes(static_cast<long>(Offset(n)), kRecordSize, wait);
+}
+
+RecordFile::Lock RecordFile::LockBytes(long start, long length, const LockWait& wait) const {
+  if (fd_ < 0) return Lock();
+  // Another program holding the record usually lets go within a moment: try quietly first, then
+  // say so and go on trying until it lets go or the user gives up.
+  constexpr auto kPause = std::chrono::milliseconds(25);
+  constexpr int kQuietAttempts = 20;
+  bool began = false;
+  Lock result;
+  for (int attempt = 0;; ++attempt) {
+    if (SetLock(fd_, start, length, F_WRLCK, false)) {
+      result = Lock(fd_, start, length);
+      break;
+    }
+    if (errno != EAGAIN && errno != EACCES) break;
+    if (attempt >= kQuietAttempts && !began) {
+      began = true;
+      if (wait.begin) wait.begin();
+    }
+    if (began && wait.give_up && wait.give_up()) {
+      result.gave_up_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(kPause);
+  }
+  if (began && wait.end) {
+    const int error = errno;
+    wait.end();
+    errno = error;
+  }
+  return result;
 }
 
 RecordFile::Lock& RecordFile::Lock::operator=(Lock&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = other.fd_;
-    n_ = other.n_;
+    start_ = other.start_;
+    length_ = other.length_;
+    gave_up_ = other.gave_up_;
     other.fd_ = -1;
   }
   return *this;
 }
 
 void RecordFile::Lock::Release() {
-  if (fd_ >= 0) SetLock(fd_, n_, F_UNLCK, false);
+  if (fd_ >= 0) SetLock(fd_, start_, length_, F_UNLCK, false);
   fd_ = -1;
 }
 

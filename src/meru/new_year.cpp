@@ -106,32 +106,38 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
       return;
     }
   }
-  const auto path = s.DataPath("rwc.db2");
-  std::string error = "Drive B: is not ready: the year was not changed.";
-  frame::ParticipantRecord written;
+  if (!s.DataPath("rwc.db2")) {
+    s.Fail("Drive B: is not ready: the year was not changed.");
+    return;
+  }
   bool begun_meanwhile = false;
   // The record is read again under its lock: the year that ends is the one in the file now, and
   // only if it is still the year the user was asked about.
-  if (!path || !UpdateParticipant(
-                   *path, n,
-                   [&](frame::ParticipantRecord& record) {
-                     if (record.CurYear != r.CurYear) {
-                       begun_meanwhile = true;
-                       return;
-                     }
-                     BeginNewYear(record);
-                   },
-                   [&] { s.ShowWaiting(); }, written, error)) {
-    s.Fail(error);
+  const SaveResult result = s.Update(n, [&](frame::ParticipantRecord& record) {
+    if (record.CurYear != r.CurYear) {
+      begun_meanwhile = true;
+      return;
+    }
+    BeginNewYear(record);
+  });
+  if (!result.saved) {
+    s.Fail(result.message);
+    // The question is never asked again on figures that may have changed.
+    s.ReloadQuietly();
     return;
   }
   if (!s.Reload()) return;
   if (begun_meanwhile) {
     s.Fail("The year was not changed: the current year of " + name + " became " +
-           Year(written.CurYear) + " meanwhile.");
+           Year(result.record.CurYear) + " meanwhile.");
     return;
   }
-  s.Say("The year " + Year(written.CurYear) + " has begun for " + name + ".");
+  if (result.disk_error) {
+    s.Fail("The year " + Year(result.record.CurYear) +
+           " has begun, but the disk reported an error: check the disk.");
+  } else {
+    s.Say("The year " + Year(result.record.CurYear) + " has begun for " + name + ".");
+  }
 }
 
 }  // namespace rwc::meru

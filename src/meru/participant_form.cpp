@@ -267,23 +267,16 @@ void Draw(MeruState& s, std::optional<int> n) {
   DrawKeyBar(s, kKeys);
 }
 
-std::optional<int> Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fields,
-                        const std::vector<Field>& before, bool& converted) {
-  const auto path = s.DataPath("rwc.db2");
-  if (!path) {
-    s.Fail("Drive B: is not ready: insert the data disk and press Enter again.");
-    return std::nullopt;
-  }
-  std::string error;
-  auto on_wait = [&] { s.ShowWaiting(); };
-  std::optional<int> saved;
+SaveResult Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fields,
+                const std::vector<Field>& before, bool& converted) {
+  SaveResult result;
   if (!n) {
     const auto record = NewParticipant(
         TextOf(fields, kLast), TextOf(fields, kFirst),
         kActivityCodes[static_cast<size_t>(IndexOf(fields, kActivity))],
         kUnitCodes[static_cast<size_t>(IndexOf(fields, kUnit))], Value(fields, kMonth),
         Value(fields, kDay), Value(fields, kYear), Value(fields, kCurYear));
-    saved = AppendParticipant(*path, record, on_wait, error);
+    result = s.Append(record);
   } else {
     const Changes changed = Compare(fields, before);
     const char unit = kUnitCodes[static_cast<size_t>(IndexOf(fields, kUnit))];
@@ -293,28 +286,26 @@ std::optional<int> Save(MeruState& s, std::optional<int> n, const std::vector<Fi
     if (changed.unit || changed.activity) {
       const auto answer = AskToConvertFigures(s, *n, unit, activity);
       Draw(s, n);
-      if (!answer) return std::nullopt;
+      if (!answer) return result;
       convert = *answer;
     }
-    frame::ParticipantRecord written;
-    if (UpdateParticipant(
-            *path, *n,
-            [&](frame::ParticipantRecord& r) {
-              // From the unit and activity in the file now, so that nothing is converted twice.
-              if (convert) {
-                ConvertFigures(r, changed.unit ? unit : r.UnitsCode,
-                               changed.activity ? activity : r.ActivityCode);
-              }
-              Apply(fields, changed, r);
-            },
-            on_wait, written, error)) {
-      saved = n;
-      converted = convert;
-    }
+    result = s.Update(*n, [&](frame::ParticipantRecord& r) {
+      // From the unit and activity in the file now, so that nothing is converted twice.
+      if (convert) {
+        ConvertFigures(r, changed.unit ? unit : r.UnitsCode,
+                       changed.activity ? activity : r.ActivityCode);
+      }
+      Apply(fields, changed, r);
+    });
+    if (result.saved) converted = convert;
   }
-  if (!saved) s.Fail(error);
+  if (!result.saved && !result.message.empty()) {
+    s.Fail(result.message);
+    // Whatever the file holds now is what the form shows around what was typed.
+    s.ReloadQuietly();
+  }
   DrawKeyBar(s, kKeys);
-  return saved;
+  return result;
 }
 
 // The first participant has just created rwc.db2: give the new directory its colours too, unless
@@ -352,22 +343,31 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
     }
     return std::nullopt;
   };
-  std::optional<int> saved;
+  SaveResult result;
   bool converted = false;
   int first = 0;
-  while (!saved) {
+  while (!result.saved) {
     if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return std::nullopt;
-    saved = Save(s, n, fields, before, converted);
+    result = Save(s, n, fields, before, converted);
     // What was typed stays in the form, to be saved again or given up with Esc.
     DrawMessage(s);
     first = static_cast<int>(fields.size()) - 1;
   }
+  const int saved = result.number;
   const bool coloured = !creates_file || GiveNewDirectoryColours(s);
   if (!s.Reload()) return saved;
-  const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(*saved))));
-  s.Say(adding ? name + " added as record " + std::to_string(*saved) + "."
-               : "Changes to " + name +
-                     (converted ? " saved, with the figures converted." : " saved."));
+  const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(result.record)));
+  if (result.disk_error) {
+    s.Fail(adding ? "Added as record " + std::to_string(saved) +
+                        ", but the disk reported an error: check the disk."
+                  : std::string(converted ? "Changes saved, with the figures converted,"
+                                          : "Changes saved,") +
+                        " but the disk reported an error: check the disk.");
+  } else {
+    s.Say(adding ? name + " added as record " + std::to_string(saved) + "."
+                 : "Changes to " + name +
+                       (converted ? " saved, with the figures converted." : " saved."));
+  }
   if (!coloured) s.Fail(s.message + std::string(kNoNewConfig));
   return saved;
 }

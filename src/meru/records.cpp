@@ -1,42 +1,31 @@
-// Reading, appending and rewriting participant records in rwc.db2.
+// rwc.db2 as meru reads and changes it, through the record file every program shares; the words
+// on the message line for each outcome; and the changes meru makes to a record.
 #include "meru/records.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "frame/record_file.h"
-#include "platform/file_io.h"
+#include "meru/state.h"
+#include "screen/record_wait.h"
 
 namespace rwc::meru {
 namespace {
 
-using frame::kRecordSize;
+using frame::IoStatus;
 using frame::ParticipantRecord;
+using frame::UpdateOutcome;
 
-constexpr long kMostRecords = 32767;  // record numbers are 16-bit
+// The records read at once for the screen: a page of the Participants Menu.
+constexpr int kPage = 16;
+
+constexpr std::string_view kNotReady = "Drive B: is not ready: insert the data disk.";
+constexpr std::string_view kNotReadyToSave =
+    "Drive B: is not ready: insert the data disk and press Enter again.";
 
 std::string SystemError() {
   return std::strerror(errno);
-}
-
-bool LockWholeFile(int fd, bool wait) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;
-  int result;
-  do {
-    result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
-  } while (result == -1 && errno == EINTR);
-  return result == 0;
 }
 
 template <size_t N>
@@ -47,146 +36,176 @@ void Fill(std::array<char, N>& field, std::string_view cp437) {
 
 }  // namespace
 
-bool LoadParticipants(const std::filesystem::path& path, ParticipantList& list,
-                      std::string& error) {
-  list = ParticipantList{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    list.missing = true;
-    return true;
-  }
-  if (fd < 0) {
-    error = "rwc.db2 cannot be read: " + SystemError() + ".";
+bool MeruState::Open(bool quiet) {
+  participants = ParticipantList{};
+  cache_.clear();
+  file_.Close();
+  auto fail = [&](std::string text) {
+    if (!quiet) Fail(std::move(text));
     return false;
+  };
+  const auto path = DataPath("rwc.db2");
+  if (!path) return fail(std::string(kNotReady));
+  // Reading is enough to show the participants; a save opens the file for writing itself.
+  switch (file_.Open(*path, frame::OpenMode::kReadOnly)) {
+    case IoStatus::kOk:
+      break;
+    case IoStatus::kMissing:
+      participants.missing = true;
+      return true;
+    case IoStatus::kNotRegular:
+      return fail("rwc.db2 is not a regular file: meru reads only a regular file.");
+    default:
+      return fail("rwc.db2 cannot be read: " + SystemError() + ".");
   }
-  std::string bytes;
-  char buffer[1 << 14];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = "rwc.db2 cannot be read: " + SystemError() + ".";
-      ::close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  const size_t whole = bytes.size() / kRecordSize;
-  for (size_t i = 0; i < whole && static_cast<long>(i) < kMostRecords; ++i) {
-    std::array<uint8_t, kRecordSize> raw{};
-    std::memcpy(raw.data(), bytes.data() + i * kRecordSize, kRecordSize);
-    list.records.push_back(ParticipantRecord::Decode(raw));
-  }
-  list.trailing_bytes = static_cast<long>(bytes.size() % kRecordSize);
+  participants.count = file_.Count();
+  participants.trailing_bytes = file_.TrailingBytes();
+  // An empty file is what a first add that failed or was cut short leaves: it holds no
+  // participant, so it is offered to be begun as if there were none.
+  participants.missing = participants.count == 0 && participants.trailing_bytes == 0;
   return true;
 }
 
-std::optional<int> AppendParticipant(const std::filesystem::path& path,
-                                     const ParticipantRecord& record,
-                                     const std::function<void()>& on_wait, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "rwc.db2 cannot be opened for writing: " + SystemError();
-    return std::nullopt;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  // Another program holds at most one record, and only for a moment: try quietly first.
-  bool locked = false;
-  bool busy = false;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    locked = LockWholeFile(fd, false);
-    busy = !locked && (errno == EAGAIN || errno == EACCES);
-    if (!busy) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  if (busy) {
-    if (on_wait) on_wait();
-    locked = LockWholeFile(fd, true);
-  }
-  if (!locked) {
-    error = "rwc.db2 cannot be locked: " + SystemError() + "; nothing was added.";
-    return std::nullopt;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = "rwc.db2 cannot be examined: " + SystemError();
-    return std::nullopt;
-  }
-  const off_t size = info.st_size;
-  if (size % kRecordSize != 0) {
-    error = "rwc.db2 ends in a cut-off record (" + std::to_string(size % kRecordSize) +
-            " bytes), so a new record would not line up: nothing was added.";
-    return std::nullopt;
-  }
-  if (size / kRecordSize >= kMostRecords) {
-    error = "rwc.db2 holds 32767 records, the most it can: nothing was added.";
-    return std::nullopt;
-  }
-  const auto bytes = record.Bytes();
-  size_t put = 0;
-  while (put < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      error = "rwc.db2 could not be written: " + SystemError() + "; nothing was added.";
-      // A half-written record would shift every later one: take it back off.
-      if (::ftruncate(fd, size) != 0) error += " The file may end in a cut-off record.";
-      return std::nullopt;
-    }
-    put += static_cast<size_t>(w);
-  }
-  if (!platform::io::FlushData(fd)) {
-    error = "rwc.db2 could not be saved to the disk: " + SystemError();
-    return std::nullopt;
-  }
-  return static_cast<int>(size / kRecordSize) + 1;
+bool MeruState::Reload() {
+  const bool opened = Open(false);
+  if (pointed > Count()) pointed = Count();
+  if (pointed < 1) pointed = 1;
+  return opened;
 }
 
-bool UpdateParticipant(const std::filesystem::path& path, int n,
-                       const std::function<void(ParticipantRecord&)>& change,
-                       const std::function<void()>& on_wait, ParticipantRecord& result,
-                       std::string& error) {
+void MeruState::ReloadQuietly() {
+  Open(true);
+  if (pointed > Count()) pointed = Count();
+  if (pointed < 1) pointed = 1;
+}
+
+ParticipantRecord MeruState::Record(int n) const {
+  const int at = n - cache_first_;
+  if (cache_.empty() || at < 0 || at >= static_cast<int>(cache_.size())) {
+    cache_.clear();
+    cache_first_ = n;
+    if (n >= 1 && n <= Count()) file_.ReadRange(n, std::min(kPage, Count() - n + 1), cache_);
+  }
+  const int index = n - cache_first_;
+  if (index < 0 || index >= static_cast<int>(cache_.size())) return ParticipantRecord{};
+  return cache_[static_cast<size_t>(index)];
+}
+
+SaveResult MeruState::Append(const ParticipantRecord& record) {
+  SaveResult result;
+  const auto path = DataPath("rwc.db2");
+  if (!path) {
+    result.message = kNotReadyToSave;
+    return result;
+  }
   frame::RecordFile file;
-  switch (file.Open(path)) {
-    case frame::IoStatus::kOk:
+  bool created = false;
+  switch (file.OpenOrCreate(*path, created)) {
+    case IoStatus::kOk:
       break;
-    case frame::IoStatus::kMissing:
-      error = "rwc.db2 is no longer there: nothing was changed.";
-      return false;
+    case IoStatus::kNotRegular:
+      result.message = "rwc.db2 is not a regular file: nothing was added.";
+      return result;
     default:
-      error = "rwc.db2 cannot be opened for writing: " + SystemError() + "; nothing was changed.";
-      return false;
+      result.message = "rwc.db2 cannot be opened for writing: " + SystemError();
+      return result;
   }
-  auto lock = file.LockRecord(n, on_wait);
-  if (!lock.held()) {
-    error = "Record " + std::to_string(n) + " of rwc.db2 cannot be locked: " + SystemError() +
-            "; nothing was changed.";
-    return false;
-  }
-  ParticipantRecord fresh;
-  switch (file.Read(n, fresh)) {
-    case frame::IoStatus::kOk:
+  int number = 0;
+  const IoStatus status = file.Append(record, screen::InUseWait(ui), number);
+  const int error = errno;
+  switch (status) {
+    case IoStatus::kOk:
+      result.saved = true;
       break;
-    case frame::IoStatus::kShort:
-      error = "Record " + std::to_string(n) + " is no longer in rwc.db2: nothing was changed.";
-      return false;
+    case IoStatus::kNotFlushed:
+      // The record is at the end of the file: adding it again would make a second one.
+      result.saved = true;
+      result.disk_error = true;
+      break;
+    case IoStatus::kCancelled:
+      result.message = "Nothing was added: rwc.db2 is in use by another program.";
+      break;
+    case IoStatus::kCutOff:
+      result.message = "rwc.db2 ends in a cut-off record (" + std::to_string(file.TrailingBytes()) +
+                       " bytes), so a new record would not line up: nothing was added.";
+      break;
+    case IoStatus::kFull:
+      result.message = "rwc.db2 holds 32767 records, the most it can: nothing was added.";
+      break;
     default:
-      error = "Record " + std::to_string(n) + " cannot be read: " + SystemError() +
-              "; nothing was changed.";
-      return false;
+      result.message = "rwc.db2 could not be written: " + std::string(std::strerror(error)) +
+                       "; nothing was added.";
+      break;
   }
-  change(fresh);
-  if (file.Write(n, fresh) != frame::IoStatus::kOk) {
-    error = "Record " + std::to_string(n) + " could not be written: " + SystemError() + ".";
-    return false;
+  if (result.saved) {
+    result.number = number;
+    result.record = record;
+  } else if (created && file.Count() == 0 && file.TrailingBytes() == 0) {
+    // The file made for the first participant holds nothing: without it, the next start offers
+    // to create it again instead of showing an empty list.
+    std::error_code ignored;
+    std::filesystem::remove(*path, ignored);
   }
-  result = fresh;
-  return true;
+  return result;
+}
+
+SaveResult MeruState::Update(int n, const std::function<void(ParticipantRecord&)>& change) {
+  SaveResult result;
+  const auto path = DataPath("rwc.db2");
+  if (!path) {
+    result.message = kNotReadyToSave;
+    return result;
+  }
+  frame::RecordFile file;
+  switch (file.Open(*path, frame::OpenMode::kReadWrite)) {
+    case IoStatus::kOk:
+      break;
+    case IoStatus::kMissing:
+      result.message = "rwc.db2 is no longer there: nothing was changed.";
+      return result;
+    case IoStatus::kNotRegular:
+      result.message = "rwc.db2 is not a regular file: nothing was changed.";
+      return result;
+    default:
+      result.message =
+          "rwc.db2 cannot be opened for writing: " + SystemError() + "; nothing was changed.";
+      return result;
+  }
+  const frame::LockWait wait = screen::InUseWait(ui);
+  ParticipantRecord written;
+  // Every change meru makes is asked again only on figures read afresh (a form's typed values, a
+  // goal, a year begun on the question shown again), so no uncertain write is carried over.
+  frame::UncertainWrite uncertain;
+  const UpdateOutcome outcome = file.Update(n, "", change, wait, uncertain, written);
+  const std::string record = "Record " + std::to_string(n);
+  switch (outcome) {
+    case UpdateOutcome::kWritten:
+      result.saved = true;
+      break;
+    case UpdateOutcome::kWrittenDiskError:
+      result.saved = true;
+      result.disk_error = true;
+      break;
+    case UpdateOutcome::kCancelled:
+      result.message = "Nothing was changed: " + record + " is in use by another program.";
+      break;
+    case UpdateOutcome::kGone:
+      result.message = record + " is no longer in rwc.db2: nothing was changed.";
+      break;
+    case UpdateOutcome::kUncertain:
+      result.message = record + " may not have been written: check the disk.";
+      break;
+    case UpdateOutcome::kReadOnly:
+    case UpdateOutcome::kNotWritten:
+      result.message =
+          record + " could not be written: " + SystemError() + "; nothing was changed.";
+      break;
+  }
+  if (result.saved) {
+    result.number = n;
+    result.record = written;
+  }
+  return result;
 }
 
 ParticipantRecord NewParticipant(std::string_view last_name, std::string_view first_name,

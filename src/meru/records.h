@@ -1,41 +1,32 @@
-// The participant file as meru keeps it: the list of records, a new participant appended at the
-// end, an edit written back under the record lock, and the changes meru makes to a record.
+// The participant file as meru sees it (the count of records and what is wrong with it), what
+// became of a save, and the changes meru makes to a record.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "frame/record.h"
 
 namespace rwc::meru {
 
+// What meru knows of rwc.db2 without reading its records: they are read when they are shown.
 struct ParticipantList {
-  std::vector<frame::ParticipantRecord> records;  // record n is records[n - 1]
-  bool missing = false;                           // there is no rwc.db2 yet
-  long trailing_bytes = 0;                        // a cut-off record at the end of the file
+  bool missing = false;     // there is no rwc.db2 yet
+  int count = 0;            // whole records, from the file's size
+  long trailing_bytes = 0;  // a cut-off record at the end of the file
 };
 
-// Reads every whole record; takes no lock since nothing is changed. False with error on failure.
-bool LoadParticipants(const std::filesystem::path& path, ParticipantList& list, std::string& error);
-
-// Appends record at the end of rwc.db2, creating the file when it is missing, while holding a
-// lock on the whole file so that no other program extends or rewrites it meanwhile. Returns the
-// new record's number, or nothing with error saying why the record was not added.
-std::optional<int> AppendParticipant(const std::filesystem::path& path,
-                                     const frame::ParticipantRecord& record,
-                                     const std::function<void()>& on_wait, std::string& error);
-
-// Reads record n again under its lock, lets change modify it and writes it back flushed, so that
-// whatever another program wrote meanwhile to the fields change leaves alone is kept. The result
-// is what was written. False with error when nothing was written.
-bool UpdateParticipant(const std::filesystem::path& path, int n,
-                       const std::function<void(frame::ParticipantRecord&)>& change,
-                       const std::function<void()>& on_wait, frame::ParticipantRecord& result,
-                       std::string& error);
+// What became of a change meru asked for. saved: the change is in the file; disk_error: it is,
+// but the disk reported an error when asked to keep it. message says why when it is not saved.
+struct SaveResult {
+  bool saved = false;
+  bool disk_error = false;
+  int number = 0;                   // the record saved
+  frame::ParticipantRecord record;  // as it now stands in the file, when saved
+  std::string message;
+};
 
 // A new participant: the names, activity, unit, start date and current year typed in, PrevYear one
 // less than the current year and every other field zero.

@@ -34,8 +34,6 @@ constexpr int kHelpTagColumn = 3;
 constexpr std::string_view kYesNo = "Y  Yes          N or Esc  No";
 constexpr std::string_view kYesNoBar = "    Y  Yes          N  No          Esc  No";
 constexpr std::string_view kYesNoHelpBar = " F1 Help   Y  Yes          N  No          Esc  No";
-constexpr std::string_view kWaiting =
-    " This record is in use by another program: waiting for it ... ";
 
 int Utf8Length(std::string_view text) {
   return static_cast<int>(platform::cp437::FromUtf8(text).size());
@@ -58,24 +56,6 @@ void MeruState::ApplyConfig(const frame::DisplayConfig& new_config) {
   ui.sound_switch = config.SoundSwitch;
 }
 
-bool MeruState::Reload() {
-  const auto path = DataPath("rwc.db2");
-  if (!path) {
-    Fail("Drive B: is not ready: insert the data disk.");
-    return false;
-  }
-  ParticipantList fresh;
-  std::string error;
-  if (!LoadParticipants(*path, fresh, error)) {
-    Fail(error);
-    return false;
-  }
-  participants = std::move(fresh);
-  if (pointed > Count()) pointed = Count();
-  if (pointed < 1) pointed = 1;
-  return true;
-}
-
 void MeruState::Say(std::string text) {
   message = std::move(text);
   message_tone = Tone::kInfo;
@@ -85,12 +65,6 @@ void MeruState::Fail(std::string text) {
   message = std::move(text);
   message_tone = Tone::kError;
   screen::Beep(ui);
-}
-
-void MeruState::ShowWaiting() {
-  screen::Blanks(ui, 25, 1, platform::kColumns, ui.Role(0, 16));
-  screen::Print(ui, 25, 1, kWaiting, ui.Role(0, 16));
-  ui.device.Present();
 }
 
 Attr BackgroundColor(const MeruState& s) {

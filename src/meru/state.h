@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/data_files.h"
+#include "frame/record_file.h"
 #include "meru/records.h"
 #include "platform/machine.h"
 #include "screen/conventions.h"
@@ -37,18 +38,32 @@ struct MeruState {
   // directory; found whatever the case of its letters. Nothing when drive B is not ready.
   std::optional<std::filesystem::path> DataPath(std::string_view name) const;
   void ApplyConfig(const frame::DisplayConfig& new_config);
-  // Reads rwc.db2 again; a failure is put on the message line and keeps the list as it was.
+  // Opens rwc.db2 again and counts its records; a failure is put on the message line, and meru
+  // then knows of no records. No record is read: each is read when it is shown.
   bool Reload();
-  int Count() const { return static_cast<int>(participants.records.size()); }
-  const frame::ParticipantRecord& Record(int n) const {
-    return participants.records[static_cast<size_t>(n - 1)];
-  }
+  // As Reload, leaving the message line to what it says (the failure that made meru look again).
+  void ReloadQuietly();
+  int Count() const { return participants.count; }
+  // Record n as it was in the file when it was last shown: the page of the Participants Menu
+  // around it is read with it. A record that cannot be read is shown blank.
+  frame::ParticipantRecord Record(int n) const;
+
+  // Appends a new participant at the end of rwc.db2, creating the file when there is none.
+  SaveResult Append(const frame::ParticipantRecord& record);
+  // Reads record n again under its lock, lets change modify it and writes it back flushed, so
+  // that whatever another program wrote meanwhile to the fields change leaves alone is kept.
+  SaveResult Update(int n, const std::function<void(frame::ParticipantRecord&)>& change);
 
   void Say(std::string text);
   // An error: shown on the message line with the bell.
   void Fail(std::string text);
-  // Shown on row 25 while another program holds the record meru waits for.
-  void ShowWaiting();
+
+ private:
+  bool Open(bool quiet);
+  frame::RecordFile file_;
+  // The records last read for the screen: a page from cache_first.
+  mutable int cache_first_ = 0;
+  mutable std::vector<frame::ParticipantRecord> cache_;
 };
 
 // Colours of meru's screens, by role.

@@ -131,27 +131,28 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   };
   Draw(s, r);
   int first = 0;
+  SaveResult result;
   for (;;) {
     if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return;
-    const auto path = s.DataPath("rwc.db2");
-    std::string error = "Drive B: is not ready: insert the data disk and press Enter again.";
-    frame::ParticipantRecord written;
     // A figure left as it was keeps its stored value exactly.
-    if (path && UpdateParticipant(
-                    *path, n,
-                    [&](frame::ParticipantRecord& record) {
-                      if (changed(0)) record.WeekGoalDistance = *distance;
-                      if (changed(1)) record.WeekGoalRate = *rate;
-                    },
-                    [&] { s.ShowWaiting(); }, written, error)) {
-      break;
-    }
-    s.Fail(error);
+    result = s.Update(n, [&](frame::ParticipantRecord& record) {
+      if (changed(0)) record.WeekGoalDistance = *distance;
+      if (changed(1)) record.WeekGoalRate = *rate;
+    });
+    if (result.saved) break;
+    s.Fail(result.message);
+    // The figures around the goal are shown as the file holds them now.
+    s.ReloadQuietly();
     DrawMessage(s);
     DrawKeyBar(s, kKeys);
     first = 1;
   }
-  if (s.Reload()) s.Say("Weekly goal saved.");
+  if (!s.Reload()) return;
+  if (result.disk_error) {
+    s.Fail("Weekly goal saved, but the disk reported an error: check the disk.");
+  } else {
+    s.Say("Weekly goal saved.");
+  }
 }
 
 }  // namespace rwc::meru

@@ -6,6 +6,7 @@
 
 #include "screen/conventions.h"
 #include "screen/number_format.h"
+#include "screen/record_wait.h"
 #include "weekstat/weekly_screen.h"
 
 namespace rwc::weekstat {
@@ -216,15 +217,37 @@ std::optional<std::string> FigureLineText(int k, const frame::ParticipantRecord&
   }
 }
 
-// Plain words in the dialog's box when the date could not be stored, over its lower rows.
+// Plain words in the dialog's box when the date could not be stored, or was stored with a warning
+// from the disk, over its lower rows.
 constexpr int kFailureFirstRow = 13, kFailureColumn = 11, kFailureWidth = 41;
-constexpr std::array<std::string_view, 6> kWriteBackFailure = {
+using WriteBackText = std::array<std::string_view, 6>;
+constexpr WriteBackText kWriteBackFailure = {
     "",
     "  The week ending date was not saved:",
     "  rwc.db2 could not be written.",
     "",
     "  Press any key to go on.",
     "",
+};
+constexpr WriteBackText kWriteBackReadOnly = {
+    "",
+    "  The week ending date was not saved:",
+    "  rwc.db2 is read-only.",
+    "",
+    "  Press any key to go on.",
+    "",
+};
+constexpr WriteBackText kWriteBackDiskError = {
+    "",
+    "  The week ending date was saved, but",
+    "  the disk reported an error: check it.",
+    "",
+    "  Press any key to go on.",
+    "",
+};
+constexpr WriteBackText kWriteBackUncertain = {
+    "", "  The week ending date may not have", "  been saved: check the disk.",
+    "", "  Press any key to go on.",           "",
 };
 
 }  // namespace
@@ -255,14 +278,37 @@ void WeeklyScreen::PrintWeeklyReport() {
       const int16_t month = record.WeekEndMonth;
       const int16_t day = record.WeekEndDay;
       const int16_t year = record.WeekEndYear;
-      if (!frame_.records.is_open()) frame_.records.Open(frame_.DataPath("rwc.db2"));
-      const bool stored = frame_.UpdateRecord([&](frame::ParticipantRecord& fresh) {
-        fresh.WeekEndMonth = month;
-        fresh.WeekEndDay = day;
-        fresh.WeekEndYear = year;
-      });
+      if (!frame_.records.is_open()) {
+        frame_.records.Open(frame_.DataPath("rwc.db2"), frame::OpenMode::kReadWriteOrReadOnly);
+      }
+      const frame::UpdateOutcome outcome = frame_.UpdateRecord(
+          "week ending " + std::to_string(month) + "-" + std::to_string(day) + "-" +
+              std::to_string(year),
+          [&](frame::ParticipantRecord& fresh) {
+            fresh.WeekEndMonth = month;
+            fresh.WeekEndDay = day;
+            fresh.WeekEndYear = year;
+          },
+          screen::InUseWait(ui_));
       frame_.records.Close();
-      if (!stored) ShowWriteBackFailure();
+      switch (outcome) {
+        case frame::UpdateOutcome::kWritten:
+        case frame::UpdateOutcome::kCancelled:
+          break;
+        case frame::UpdateOutcome::kWrittenDiskError:
+          ShowWriteBackFailure(kWriteBackDiskError);
+          break;
+        case frame::UpdateOutcome::kReadOnly:
+          ShowWriteBackFailure(kWriteBackReadOnly);
+          break;
+        case frame::UpdateOutcome::kUncertain:
+          ShowWriteBackFailure(kWriteBackUncertain);
+          break;
+        case frame::UpdateOutcome::kNotWritten:
+        case frame::UpdateOutcome::kGone:
+          ShowWriteBackFailure(kWriteBackFailure);
+          break;
+      }
     }
   }
   ResetWeeklyDisplay();
@@ -271,10 +317,10 @@ void WeeklyScreen::PrintWeeklyReport() {
   screen::ShowPrintNotice(ui_, printed);
 }
 
-void WeeklyScreen::ShowWriteBackFailure() {
+void WeeklyScreen::ShowWriteBackFailure(std::span<const std::string_view> text) {
   const platform::Attr attr = ui_.RoleOrMono(kFailureColors);
   int row = kFailureFirstRow;
-  for (const auto line : kWriteBackFailure) {
+  for (const auto line : text) {
     screen::Print(ui_, row++, kFailureColumn, screen::Padded(line, kFailureWidth), attr);
   }
   screen::Beep(ui_);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,7 @@ class WeeklyScreen {
   void RefreshBars();
   void PrintTitleAndName();
   // Says that the week ending date could not be stored, and waits for a key.
-  void ShowWriteBackFailure();
+  void ShowWriteBackFailure(std::span<const std::string_view> text);
 
   frame::FrameState& frame_;
   screen::Ui ui_;

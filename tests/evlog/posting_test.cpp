@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "frame/record_file.h"
+#include "platform/file_io.h"
 #include "tests/evlog/evlog_pc.h"
 
 namespace rwc::evlog {
@@ -424,6 +426,55 @@ TEST_F(WriteFailure, ThePostingCanBeTriedAgain) {
   EXPECT_EQ(after.PrevWeek[2].Distance, 4.0f);
   EXPECT_EQ(after.LongEvents[0].Distance, 12.0);
   EXPECT_EQ(pc_->ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",3,\"P\",0\r\n");
+}
+
+// The disk reports an error when asked to keep the posted record, after the record was written:
+// the event is in the file once, the participant is told so, and evlog goes on as after a
+// posting, so that nothing invites posting it a second time.
+TEST(Posting, AFailedFlushSaysTheEventWasWrittenAndPostsItOnce) {
+  ParticipantRecord record = Runner();
+  record.Week[0].Distance = 4.2f;
+  EvlogPc pc({record});
+  pc.device.When(9, "Verify", [] { platform::io::InjectFlushFailures(1, EIO); });
+  Script(pc, {.distance = "6.2"});
+  const size_t told = pc.Mark();
+  pc.Press(platform::Plain('x'));  // any key to go on
+  pc.Run();
+  platform::io::InjectFlushFailures(0, 0);
+  const auto& message = pc.ScreenAt(told);
+  EXPECT_EQ(TextOf(message, 12, 33, 39), "║  The event was written to rwc.db2,  ║");
+  EXPECT_EQ(TextOf(message, 13, 33, 39), "║  but the disk reported an error:    ║");
+  EXPECT_EQ(TextOf(message, 14, 33, 39), "║  check the disk.                    ║");
+  const ParticipantRecord after = pc.ReadRecord(1);
+  EXPECT_EQ(after.Week[0].Distance, 10.4f);
+  EXPECT_NEAR(after.LifetimeDistance, record.LifetimeDistance + 6.2, 1e-4);
+  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
+}
+
+// Another program holds the record: Esc ends the wait, nothing is written, and the screen comes
+// back with the event as typed.
+TEST(Posting, EscEndsTheWaitForARecordInUse) {
+  const ParticipantRecord record = Runner();
+  EvlogPc pc({record});
+  frame::RecordFile other;
+  ASSERT_EQ(other.Open(pc.File("rwc.db2")), frame::IoStatus::kOk);
+  const auto held = other.LockRecord(1);
+  ASSERT_TRUE(held.held());
+  const std::string db = pc.ReadText("rwc.db2");
+  Script(pc, {.distance = "12"});
+  const size_t waiting = pc.Mark();
+  pc.Press(kEsc);  // taken while waiting
+  const size_t back = pc.Mark();
+  pc.Press(kEsc);
+  pc.Run();
+  EXPECT_EQ(TextOf(pc.ScreenAt(waiting), 25, 1, 62),
+            " This record is in use by another program: waiting for it ... ");
+  EXPECT_EQ(pc.ReadText("rwc.db2"), db);
+  EXPECT_NE(pc.state.RecorderStatus, "update");
+  const auto& screen = pc.ScreenAt(back);
+  EXPECT_EQ(TextOf(screen, 14, 43, 6), " 12   ");
+  EXPECT_EQ(TextOf(screen, 25, 1, 10), TextOf(pc.ScreenAt(0), 25, 1, 10));
 }
 
 }  // namespace

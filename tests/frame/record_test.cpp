@@ -2,12 +2,15 @@
 #include "frame/record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
 #include <thread>
 
 #include "frame/record_file.h"
+#include "platform/file_io.h"
 #include "tests/support/bench.h"
 
 namespace rwc::frame {
@@ -201,10 +204,146 @@ TEST(RecordFile, TheLockKeepsASecondWriterWaiting) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     held.Release();
   });
-  auto waited = second.LockRecord(1, [&] { told = true; });
+  auto waited = second.LockRecord(1, {.begin = [&] { told = true; }, .give_up = {}, .end = {}});
   releaser.join();
   EXPECT_TRUE(waited.held());
   EXPECT_TRUE(told);
+}
+
+// Distance added to record 1 by one update.
+void AddTen(ParticipantRecord& record) {
+  record.CurYearDistance += 10;
+}
+
+// A flush that fails after the bytes were written leaves the change in the file once: the
+// update says so, and the same update asked again (the user trying again) does not repeat it.
+TEST(RecordFileUpdate, AFailedFlushIsToldAsWrittenAndNotRepeated) {
+  struct Case {
+    const char* name;
+    int failures;
+    int interruptions;
+    UpdateOutcome expected;
+  };
+  for (const Case& c : {Case{"flush fails", 1, 0, UpdateOutcome::kWrittenDiskError},
+                        Case{"flush interrupted", 0, 1, UpdateOutcome::kWritten}}) {
+    SCOPED_TRACE(c.name);
+    testing::TestBench bench;
+    ParticipantRecord start;
+    start.CurYearDistance = 5;
+    bench.WriteRecords({start});
+    RecordFile file;
+    ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+    UncertainWrite uncertain;
+    ParticipantRecord result;
+    platform::io::InjectFlushFailures(c.failures, EIO);
+    platform::io::InjectFlushInterruptions(c.interruptions);
+    EXPECT_EQ(file.Update(1, "add ten", AddTen, {}, uncertain, result), c.expected);
+    platform::io::InjectFlushFailures(0, 0);
+    EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, 15.0);
+    EXPECT_EQ(result.CurYearDistance, 15.0);
+  }
+}
+
+TEST(RecordFileUpdate, AnUncertainWriteFoundInTheFileIsNotAppliedAgain) {
+  testing::TestBench bench;
+  ParticipantRecord start;
+  start.CurYearDistance = 5;
+  bench.WriteRecords({start});
+  RecordFile file;
+  ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  ParticipantRecord expected = start;
+  AddTen(expected);
+  // The write that could not be told did reach the file.
+  UncertainWrite uncertain{true, 1, "add ten", expected.Bytes()};
+  bench.WriteRecords({expected});
+  ParticipantRecord result;
+  EXPECT_EQ(file.Update(1, "add ten", AddTen, {}, uncertain, result), UpdateOutcome::kWritten);
+  EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, 15.0);
+  EXPECT_EQ(result.CurYearDistance, 15.0);
+  EXPECT_FALSE(uncertain.pending);
+  // Once settled, the same change asked again is a new change.
+  EXPECT_EQ(file.Update(1, "add ten", AddTen, {}, uncertain, result), UpdateOutcome::kWritten);
+  EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, 25.0);
+}
+
+// What the uncertain write left decides: a record as it was before is changed as asked, and a
+// different change is made even when the record reads as the uncertain one would have left it.
+TEST(RecordFileUpdate, AnUncertainWriteNotFoundOrAnotherChangeIsApplied) {
+  struct Case {
+    const char* name;
+    double on_disk;
+    const char* asked;
+    double expected;
+  };
+  for (const Case& c : {Case{"the write did not reach the file", 5, "add ten", 15},
+                        Case{"another change asked", 15, "add ten again", 25}}) {
+    SCOPED_TRACE(c.name);
+    testing::TestBench bench;
+    ParticipantRecord on_disk, uncertain_after;
+    on_disk.CurYearDistance = c.on_disk;
+    uncertain_after.CurYearDistance = 15;
+    bench.WriteRecords({on_disk});
+    RecordFile file;
+    ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+    UncertainWrite uncertain{true, 1, "add ten", uncertain_after.Bytes()};
+    ParticipantRecord result;
+    EXPECT_EQ(file.Update(1, c.asked, AddTen, {}, uncertain, result), UpdateOutcome::kWritten);
+    EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, c.expected);
+  }
+}
+
+TEST(RecordFileAppend, AFailedFlushLeavesTheRecordAddedOnce) {
+  testing::TestBench bench;
+  bench.WriteRecords({ParticipantRecord{}});
+  RecordFile file;
+  ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  ParticipantRecord added;
+  added.CurYear = 2026;
+  int number = 0;
+  platform::io::InjectFlushFailures(1, EIO);
+  EXPECT_EQ(file.Append(added, {}, number), IoStatus::kNotFlushed);
+  platform::io::InjectFlushFailures(0, 0);
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(file.Count(), 2);
+  EXPECT_EQ(bench.ReadRecord(2).CurYear, 2026);
+}
+
+// Another program holds the record and the user gives up waiting: nothing is written.
+TEST(RecordFileUpdate, GivingUpTheWaitWritesNothing) {
+  testing::TestBench bench;
+  bench.WriteRecords({ParticipantRecord{}});
+  RecordFile holder, waiter;
+  ASSERT_EQ(holder.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  ASSERT_EQ(waiter.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  auto held = holder.LockRecord(1);
+  ASSERT_TRUE(held.held());
+  int began = 0, ended = 0, asked = 0;
+  const LockWait wait{
+      .begin = [&] { ++began; }, .give_up = [&] { return ++asked == 3; }, .end = [&] { ++ended; }};
+  UncertainWrite uncertain;
+  ParticipantRecord result;
+  EXPECT_EQ(waiter.Update(1, "add ten", AddTen, wait, uncertain, result),
+            UpdateOutcome::kCancelled);
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, 0.0);
+}
+
+// Opening never blocks and never reads what is not a regular file; a file that may not be
+// written is still opened to be read when the program allows it.
+TEST(RecordFileOpen, OnlyARegularFileIsOpened) {
+  testing::TestBench bench;
+  bench.WriteRecords({ParticipantRecord{}});
+  ASSERT_EQ(::mkfifo(bench.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(bench.File("rwc.db2"), bench.File("link"));
+  RecordFile file;
+  EXPECT_EQ(file.Open(bench.File("fifo")), IoStatus::kNotRegular);
+  EXPECT_EQ(file.Open(bench.File("fifo"), OpenMode::kReadOnly), IoStatus::kNotRegular);
+  EXPECT_EQ(file.Open("/dev/zero", OpenMode::kReadOnly), IoStatus::kNotRegular);
+  EXPECT_EQ(file.Open(bench.File("nothing")), IoStatus::kMissing);
+  ASSERT_EQ(file.Open(bench.File("link")), IoStatus::kOk);
+  EXPECT_EQ(file.Count(), 1);
+  EXPECT_TRUE(file.writable());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/file_io.h"
 #include "platform/spooler_printer.h"
 #include "tests/support/golden.h"
 #include "tests/weekstat/fixture.h"
@@ -263,6 +264,28 @@ TEST(WeeklyReport, TheFallbackFileHoldsTheReportInUtf8) {
   const std::string page = bench.ReadText("rwc.prn");
   EXPECT_NE(std::string::npos, page.find("Runner: Müller, Joanna")) << page;
   EXPECT_EQ(std::string::npos, page.find('\x81'));
+}
+
+// The disk reports an error when asked to keep the stored date, after it was written: the date is
+// in the record, and the screen says it was saved with the disk's warning.
+TEST(WeeklyReport, AFailedFlushSaysTheDateWasSavedWithTheDisksWarning) {
+  const auto original = WeekRunner();
+  WeekstatBench bench(original);
+  MeanwhilePrinter printer([] { platform::io::InjectFlushFailures(1, EIO); });
+  bench.PrintReport("03071990");
+  bench.Press({Plain('x'), kEsc});
+  ASSERT_EQ(0, RunWith(bench, printer));
+  platform::io::InjectFlushFailures(0, 0);
+  auto expected = original;
+  expected.WeekEndMonth = 3;
+  expected.WeekEndDay = 7;
+  expected.WeekEndYear = 1990;
+  EXPECT_EQ(expected.Bytes(), bench.ReadRecord(2).Bytes());
+  const size_t n = bench.ScreenCount();
+  const auto& message = bench.RowsAt(n - 2);
+  EXPECT_EQ("  The week ending date was saved, but    ", testing::Columns(message[13], 11, 41));
+  EXPECT_EQ("  the disk reported an error: check it.  ", testing::Columns(message[14], 11, 41));
+  EXPECT_EQ(1, bench.device.bells());
 }
 
 }  // namespace
