@@ -6,11 +6,14 @@
 namespace rwc::lifestat {
 
 frame::ProgramDescription Program() {
-  return frame::ProgramDescription{"lifestat", true, [](frame::FrameState& frame) {
-                                     LifetimeScreen screen(frame);
-                                     screen.Run();
-                                     return false;
-                                   }};
+  frame::ProgramDescription program{"lifestat", true, [](frame::FrameState& frame) {
+                                      LifetimeScreen screen(frame);
+                                      screen.Run();
+                                      return false;
+                                    }};
+  // lifestat never writes, so a read-only rwc.db2 (a shared folder, a copied CD) is no obstacle.
+  program.record_access = frame::OpenMode::kReadOnly;
+  return program;
 }
 
 }  // namespace rwc::lifestat

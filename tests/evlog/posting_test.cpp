@@ -1,6 +1,7 @@
 // Posting an event through the whole recorder: units, the one-decimal cut, the day and the
 // totals, the week roll, reversing entries, the longest events, and what reaches the files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -475,6 +476,27 @@ TEST(Posting, EscEndsTheWaitForARecordInUse) {
   const auto& screen = pc.ScreenAt(back);
   EXPECT_EQ(TextOf(screen, 14, 43, 6), " 12   ");
   EXPECT_EQ(TextOf(screen, 25, 1, 10), TextOf(pc.ScreenAt(0), 25, 1, 10));
+}
+
+// A read-only rwc.db2 still shows the participant; a posting says the file cannot be written and
+// gives the screen back with the event as typed.
+TEST(Posting, AReadOnlyFileSaysSoAndKeepsWhatWasTyped) {
+  EvlogPc pc({Runner()});
+  const std::string db = pc.ReadText("rwc.db2");
+  ASSERT_EQ(::chmod(pc.File("rwc.db2").c_str(), 0444), 0);
+  Script(pc, {.distance = "12"});
+  const size_t told = pc.Mark();
+  pc.Press(platform::Plain('x'));  // any key to go on
+  const size_t back = pc.Mark();
+  pc.Press(kEsc);
+  testing::AsAnOrdinaryUser([&] { pc.Run(); });
+  const auto& message = pc.ScreenAt(told);
+  EXPECT_EQ(TextOf(message, 12, 33, 39), "║  rwc.db2 cannot be written: it is   ║");
+  EXPECT_EQ(TextOf(message, 13, 33, 39), "║  read-only. Nothing was recorded;   ║");
+  EXPECT_EQ(TextOf(message, 14, 33, 39), "║  what you typed is kept.            ║");
+  EXPECT_EQ(TextOf(pc.ScreenAt(back), 14, 43, 6), " 12   ");
+  EXPECT_EQ(pc.ReadText("rwc.db2"), db);
+  EXPECT_NE(pc.state.RecorderStatus, "update");
 }
 
 }  // namespace

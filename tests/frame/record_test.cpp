@@ -346,5 +346,27 @@ TEST(RecordFileOpen, OnlyARegularFileIsOpened) {
   EXPECT_TRUE(file.writable());
 }
 
+TEST(RecordFileOpen, AReadOnlyFileIsReadAndRefusesWrites) {
+  testing::TestBench bench;
+  bench.WriteRecords({ParticipantRecord{}});
+  ASSERT_EQ(::chmod(bench.File("rwc.db2").c_str(), 0444), 0);
+  RecordFile file;
+  IoStatus refused = IoStatus::kOk, fallen_back = IoStatus::kFailed;
+  testing::AsAnOrdinaryUser([&] {
+    refused = file.Open(bench.File("rwc.db2"), OpenMode::kReadWrite);
+    fallen_back = file.Open(bench.File("rwc.db2"), OpenMode::kReadWriteOrReadOnly);
+  });
+  EXPECT_EQ(refused, IoStatus::kFailed);
+  ASSERT_EQ(fallen_back, IoStatus::kOk);
+  EXPECT_FALSE(file.writable());
+  ParticipantRecord record;
+  EXPECT_EQ(file.Read(1, record), IoStatus::kOk);
+  UncertainWrite uncertain;
+  EXPECT_EQ(file.Update(1, "add ten", AddTen, {}, uncertain, record), UpdateOutcome::kReadOnly);
+  int number = 0;
+  EXPECT_EQ(file.Append(record, {}, number), IoStatus::kReadOnly);
+  EXPECT_EQ(file.Count(), 1);
+}
+
 }  // namespace
 }  // namespace rwc::frame

@@ -1,6 +1,7 @@
 // The lifetime screen: its layout and colours, the year and event tables, the chart with its
 // tones and waits, the chart's state across help, menu and Clear, and the help texts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -74,6 +75,16 @@ TEST(LifetimeScreen, LayoutMatchesTheGoldenScreen) {
   session.RunToEnd();
   EXPECT_GOLDEN(testing::ScreenText(session.FinalRows()), "lifetime_screen.txt");
   EXPECT_FALSE(session.console.cursor().visible);
+}
+
+// lifestat only reads rwc.db2: a file that may not be written (a shared folder, a copied CD) is
+// shown as any other.
+TEST(LifetimeScreen, AReadOnlyRwcDb2IsShownAsAnyOther) {
+  Session session(FixtureRunner());
+  ASSERT_EQ(::chmod(session.File("rwc.db2").c_str(), 0444), 0);
+  session.Press(kEsc);
+  testing::AsAnOrdinaryUser([&] { session.RunToEnd(); });
+  EXPECT_GOLDEN(testing::ScreenText(session.FinalRows()), "lifetime_screen.txt");
 }
 
 TEST(LifetimeScreen, ColoursByRoleAndInMonochrome) {

@@ -1,7 +1,10 @@
 // The in-process test PC.
 #include "tests/support/bench.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/spooler_printer.h"
@@ -192,6 +196,20 @@ frame::ParticipantRecord SampleRunner() {
   record.PrevYearDistance = 1022.0;
   record.LifetimeDistance = 2710.3;
   return record;
+}
+
+void AsAnOrdinaryUser(const std::function<void()>& work) {
+  std::thread thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) throw std::runtime_error("capget failed");
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+      data[0].effective &= ~(1u << cap);
+    }
+    if (::syscall(SYS_capset, &header, data) != 0) throw std::runtime_error("capset failed");
+    work();
+  });
+  thread.join();
 }
 
 }  // namespace rwc::testing

@@ -115,4 +115,8 @@ std::vector<std::string> LostInAShortWindow(const RecordingDevice& device,
 // A runner in miles with names and a few figures, for tests that need some record.
 frame::ParticipantRecord SampleRunner();
 
+// Runs work on a thread of its own that has given up the rights (held per thread) to write or read
+// what a file's mode refuses, so that a read-only file refuses writing to tests run as root too.
+void AsAnOrdinaryUser(const std::function<void()>& work);
+
 }  // namespace rwc::testing

@@ -1,6 +1,7 @@
 // The weekly report through the Print option: the page against its golden copy, margins and fill,
 // captions, the cancelled dialog, and the week ending date stored after every report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,23 @@ TEST(WeeklyReport, AFailedFlushSaysTheDateWasSavedWithTheDisksWarning) {
   EXPECT_EQ("  The week ending date was saved, but    ", testing::Columns(message[13], 11, 41));
   EXPECT_EQ("  the disk reported an error: check it.  ", testing::Columns(message[14], 11, 41));
   EXPECT_EQ(1, bench.device.bells());
+}
+
+// A read-only rwc.db2 is still shown and printed from; the date that cannot be stored is said.
+TEST(WeeklyReport, AReadOnlyFilePrintsAndSaysTheDateWasNotSaved) {
+  const auto original = WeekRunner();
+  WeekstatBench bench(original);
+  ASSERT_EQ(::chmod(bench.File("rwc.db2").c_str(), 0444), 0);
+  platform::CapturePrinter printer;
+  bench.PrintReport("03071990");
+  bench.Press({Plain('x'), kEsc});
+  testing::AsAnOrdinaryUser([&] { ASSERT_EQ(0, RunWith(bench, printer)); });
+  EXPECT_EQ(66u, printer.lines().size());
+  EXPECT_EQ(original.Bytes(), bench.ReadRecord(2).Bytes());
+  const size_t n = bench.ScreenCount();
+  const auto& message = bench.RowsAt(n - 2);
+  EXPECT_EQ("  The week ending date was not saved:    ", testing::Columns(message[13], 11, 41));
+  EXPECT_EQ("  rwc.db2 is read-only.                  ", testing::Columns(message[14], 11, 41));
 }
 
 }  // namespace
