@@ -130,6 +130,37 @@ TEST(FlushFailure, EverySaveIsToldAsWrittenAndHeldOnce) {
   }
 }
 
+// Another program holds the record: Esc ends the wait, nothing is written, and the form stays
+// open with what was typed, to be saved again or given up.
+TEST(LockWait, EscEndsTheWaitAndKeepsTheForm) {
+  MeruBench bench;
+  const ParticipantRecord second = Second();
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), second});
+  const std::string before = bench.ReadText("rwc.db2");
+  frame::RecordFile other;
+  ASSERT_EQ(other.Open(bench.File("rwc.db2")), frame::IoStatus::kOk);
+  const auto held = other.LockRecord(2);
+  ASSERT_TRUE(held.held());
+  bench.Press(kDown);
+  bench.Type("e");
+  bench.Press(kEnter);
+  bench.Press(kEnd);
+  bench.Type("ie");
+  bench.Press(kDown, 6);
+  bench.Press(kEnter);  // save: the record is held
+  bench.Press(kEsc);    // taken while waiting
+  bench.Press(kEsc);    // the form, still open
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_EQ(bench.ReadText("rwc.db2"), before);
+  EXPECT_TRUE(ShownOnRow(bench, 25, "This record is in use by another program: waiting for it"));
+  // The form as the wait left it, when the Esc that closes it was read.
+  EXPECT_NE(bench.RowAt(bench.ScreenCount() - 2, 23)
+                .find("Nothing was changed: Record 2 is in use by another program."),
+            std::string::npos);
+  EXPECT_NE(bench.RowAt(bench.ScreenCount() - 2, 7).find("Chidiie"), std::string::npos);
+}
+
 // A FIFO or a device in place of rwc.db2 is named at once: meru neither blocks in opening it nor
 // reads it without end.
 TEST(NotAFile, AFifoOrADeviceAsRwcDb2IsNamed) {
