@@ -9,6 +9,8 @@ status=0
 
 echo "== terminal: first frame and peak memory beside the bare C program, repaint bytes"
 bash "$here/terminal.sh" "$build" || status=1
+echo "== meru on 4 and on 32,767 records: start-up, End, PgDn, a saved goal"
+"$build/bin/meru_records" || status=1
 echo "== bytes for single keys"
 bash "$here/evlog_keys.sh" "$build" || status=1
 bash "$here/weekstat_keys.sh" "$build" || status=1
