@@ -108,7 +108,8 @@ IoStatus RecordFile::OpenOrCreate(const std::filesystem::path& path, bool& creat
   fd_ = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL, status);
   if (fd_ >= 0) {
     created = true;
-    FlushDirectoryOf(path);
+    // The file is made and open either way; only whether its name is kept on the disk is in doubt.
+    if (!FlushDirectoryOf(path)) status = IoStatus::kNotFlushed;
   } else if (errno == EEXIST) {
     fd_ = OpenRegular(path, O_RDWR, status);
   }

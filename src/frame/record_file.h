@@ -82,6 +82,7 @@ class RecordFile {
   IoStatus Open(const std::filesystem::path& path, OpenMode mode = OpenMode::kReadWrite);
   // As Open for reading and writing, creating an empty file when there is none; created tells
   // whether it did (the directory is then flushed, so that the new name survives a crash).
+  // kNotFlushed: the file was made and is open, but the disk reported an error on that flush.
   IoStatus OpenOrCreate(const std::filesystem::path& path, bool& created);
   void Close();
   bool is_open() const { return fd_ >= 0; }

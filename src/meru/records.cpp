@@ -100,8 +100,13 @@ SaveResult MeruState::Append(const ParticipantRecord& record) {
   }
   frame::RecordFile file;
   bool created = false;
+  bool name_unflushed = false;
   switch (file.OpenOrCreate(*path, created)) {
     case IoStatus::kOk:
+      break;
+    case IoStatus::kNotFlushed:
+      // The new file's name may not be kept on the disk: said with the record once it is in.
+      name_unflushed = true;
       break;
     case IoStatus::kNotRegular:
       result.message = "rwc.db2 is not a regular file: nothing was added.";
@@ -140,6 +145,7 @@ SaveResult MeruState::Append(const ParticipantRecord& record) {
   if (result.saved) {
     result.number = number;
     result.record = record;
+    result.disk_error = result.disk_error || name_unflushed;
   } else if (created && file.Count() == 0 && file.TrailingBytes() == 0) {
     // The file made for the first participant holds nothing: without it, the next start offers
     // to create it again instead of showing an empty list.

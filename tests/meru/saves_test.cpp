@@ -161,6 +161,22 @@ TEST(LockWait, EscEndsTheWaitAndKeepsTheForm) {
   EXPECT_NE(bench.RowAt(bench.ScreenCount() - 2, 7).find("Chidiie"), std::string::npos);
 }
 
+// The folder is flushed once rwc.db2 is made for the first participant; when the disk reports an
+// error then, the participant is added and the message says so.
+TEST(NewFile, AFailedFlushOfTheNewFilesFolderIsSaid) {
+  MeruBench bench;
+  bench.Type("y");
+  bench.FillForm("Novak", "Petra", 'w', 'k', "1", "1", "2026", "2026");
+  bench.Press(kEsc);
+  // The first flush is the folder's, after the file is made.
+  platform::io::InjectFlushFailures(1, EIO);
+  bench.Run();
+  platform::io::InjectFlushFailures(0, 0);
+  EXPECT_EQ(bench.ReadText("rwc.db2").size(), static_cast<size_t>(frame::kRecordSize));
+  EXPECT_TRUE(
+      ShownOnRow(bench, 23, "Added as record 1, but the disk reported an error: check the disk."));
+}
+
 // A FIFO or a device in place of rwc.db2 is named at once: meru neither blocks in opening it nor
 // reads it without end.
 TEST(NotAFile, AFifoOrADeviceAsRwcDb2IsNamed) {
