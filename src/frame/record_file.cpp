@@ -194,11 +194,9 @@ IoStatus RecordFile::Append(const ParticipantRecord& record, const LockWait& wai
   const auto bytes = record.Bytes();
   if (!WriteAll(fd_, bytes.data(), bytes.size(), size)) {
     const int error = errno;
-    // A half-written record would shift every later one: take it back off.
-    if (::ftruncate(fd_, size) != 0) {
-      errno = error;
-      return IoStatus::kCutOff;
-    }
+    // A half-written record would shift every later one: take it back off. When even that fails
+    // the file ends in a cut-off record, which TrailingBytes tells.
+    [[maybe_unused]] const int taken_back = ::ftruncate(fd_, size);
     errno = error;
     return IoStatus::kFailed;
   }

@@ -104,8 +104,8 @@ class RecordFile {
 
   // Appends record at the end while holding a lock on the whole file, so that no other program
   // extends or rewrites it meanwhile. number is the new record's number when it was written
-  // (kOk, or kNotFlushed when the flush failed). A write that fails halfway is taken back off;
-  // kFailed then leaves errno set.
+  // (kOk, or kNotFlushed when the flush failed). A write that fails halfway is taken back off
+  // where the file allows it; kFailed then leaves errno set.
   IoStatus Append(const ParticipantRecord& record, const LockWait& wait, int& number) const;
 
   // Reads record n again under its lock, lets change modify it and writes it back, so that what

@@ -140,6 +140,7 @@ SaveResult MeruState::Append(const ParticipantRecord& record) {
     default:
       result.message = "rwc.db2 could not be written: " + std::string(std::strerror(error)) +
                        "; nothing was added.";
+      if (file.TrailingBytes() != 0) result.message += " The file may end in a cut-off record.";
       break;
   }
   if (result.saved) {
