@@ -1,8 +1,14 @@
 // meru on the real terminal.
 #include "frame/terminal_main.h"
+#include "meru/export.h"
 #include "meru/meru.h"
+#include "platform/drives.h"
 
 int main(int argc, char** argv) {
+  // An export needs no terminal, so that it works in a script or from cron.
+  if (auto status = rwc::meru::RunExport(argc, argv, rwc::platform::Drives::FromEnvironment())) {
+    return *status;
+  }
   return rwc::frame::RunMachineInTerminal(
       argc, argv,
       {"meru",

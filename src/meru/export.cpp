@@ -1,0 +1,215 @@
+// The CSV forms of rwc.db2 and rwc.jnl.
+#include "meru/export.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "frame/journal.h"
+#include "frame/record_file.h"
+#include "platform/cp437.h"
+
+namespace rwc::meru {
+namespace {
+
+template <typename T>
+std::string Number(T value) {
+  std::array<char, 64> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), result.ptr);
+}
+
+std::string Quoted(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+template <size_t N>
+std::string Name(const std::array<char, N>& field) {
+  const std::string text = platform::cp437::ToUtf8(std::string_view(field.data(), N));
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// A stored date as year-month-day; an empty date (all zero) as an empty field.
+std::string Date(int16_t month, int16_t day, int16_t year) {
+  if (month == 0 && day == 0 && year == 0) return "";
+  std::array<char, 40> text{};
+  std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", year, month, day);
+  return text.data();
+}
+
+std::vector<std::string> Columns() {
+  std::vector<std::string> c = {"record",
+                                "last_name",
+                                "first_name",
+                                "activity",
+                                "unit",
+                                "week_goal_distance",
+                                "week_goal_rate",
+                                "prev_week_goal_distance",
+                                "prev_week_goal_rate",
+                                "start_date",
+                                "lifetime_distance"};
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    for (const char* part : {"_date", "_distance", "_hours", "_minutes"}) {
+      c.push_back("long_event" + n + part);
+    }
+  }
+  for (int i = 1; i <= 3; ++i) {
+    c.push_back("top_year" + std::to_string(i));
+    c.push_back("top_year" + std::to_string(i) + "_distance");
+  }
+  for (const char* part : {"cur_year", "cur_year_distance", "prev_year", "prev_year_distance"}) {
+    c.emplace_back(part);
+  }
+  constexpr std::array<const char*, 7> kDays = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+  for (const char* week : {"week", "prev_week"}) {
+    c.push_back(std::string(week) + "_end_date");
+    for (const char* day : kDays) {
+      for (const char* part : {"_distance", "_hours", "_minutes", "_seconds"}) {
+        c.push_back(std::string(week) + "_" + day + part);
+      }
+    }
+  }
+  return c;
+}
+
+std::vector<std::string> Fields(int n, const frame::ParticipantRecord& r) {
+  std::vector<std::string> f = {std::to_string(n),
+                                Name(r.LastName),
+                                Name(r.FirstName),
+                                platform::cp437::ToUtf8(std::string(1, r.ActivityCode)),
+                                platform::cp437::ToUtf8(std::string(1, r.UnitsCode)),
+                                Number(r.WeekGoalDistance),
+                                Number(r.WeekGoalRate),
+                                Number(r.PrevWeekGoalDistance),
+                                Number(r.PrevWeekGoalRate),
+                                Date(r.StartMonth, r.StartDay, r.StartYear),
+                                Number(r.LifetimeDistance)};
+  for (const auto& e : r.LongEvents) {
+    f.push_back(Date(e.Month, e.Day, e.Year));
+    f.push_back(Number(e.Distance));
+    f.push_back(Number(e.Hours));
+    f.push_back(Number(e.Minutes));
+  }
+  for (const auto& y : r.TopYears) {
+    f.push_back(std::to_string(y.Year));
+    f.push_back(Number(y.Distance));
+  }
+  f.push_back(std::to_string(r.CurYear));
+  f.push_back(Number(r.CurYearDistance));
+  f.push_back(std::to_string(r.PrevYear));
+  f.push_back(Number(r.PrevYearDistance));
+  const auto week = [&f](int16_t m, int16_t d, int16_t y, const std::array<frame::DaySlot, 7>& w) {
+    f.push_back(Date(m, d, y));
+    for (const auto& slot : w) {
+      f.push_back(Number(slot.Distance));
+      f.push_back(Number(slot.Hours));
+      f.push_back(Number(slot.Minutes));
+      f.push_back(Number(slot.Seconds));
+    }
+  };
+  week(r.WeekEndMonth, r.WeekEndDay, r.WeekEndYear, r.Week);
+  week(r.PrevWeekEndMonth, r.PrevWeekEndDay, r.PrevWeekEndYear, r.PrevWeek);
+  return f;
+}
+
+void WriteLine(std::ostream& out, const std::vector<std::string>& fields) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out << ',';
+    out << Quoted(fields[i]);
+  }
+  out << "\r\n";
+}
+
+}  // namespace
+
+bool ExportRecords(const std::filesystem::path& db2, std::ostream& out, std::string& error) {
+  frame::RecordFile file;
+  if (file.Open(db2) != frame::IoStatus::kOk) {
+    error = "cannot open " + db2.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  WriteLine(out, Columns());
+  const int count = file.Count();
+  for (int n = 1; n <= count; ++n) {
+    frame::ParticipantRecord record;
+    if (file.Read(n, record) != frame::IoStatus::kOk) {
+      error = "cannot read record " + std::to_string(n) + " of " + db2.string();
+      return false;
+    }
+    WriteLine(out, Fields(n, record));
+  }
+  return static_cast<bool>(out);
+}
+
+bool ExportHistory(const std::filesystem::path& journal, std::ostream& out, int& skipped,
+                   std::string& error) {
+  const frame::journal::Reading reading = frame::journal::ReadAll(journal);
+  skipped = reading.skipped;
+  if (!reading.error.empty()) {
+    error = "cannot read " + journal.string() + ": " + reading.error;
+    return false;
+  }
+  out << frame::journal::Header() << "\r\n";
+  for (const auto& entry : reading.entries) out << frame::journal::Line(entry);
+  return static_cast<bool>(out);
+}
+
+std::optional<int> RunExport(int argc, char** argv, const platform::Drives& drives) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view option = argv[1];
+  if (option != "--export" && option != "--export-history") return std::nullopt;
+  if (argc != 3) {
+    std::fprintf(stderr, "meru: %s needs one file name (- for standard output); see --help\n",
+                 argv[1]);
+    return 2;
+  }
+  const bool history = option == "--export-history";
+  const std::string name = history ? std::string(frame::journal::kFileName) : "rwc.db2";
+  const auto source = drives.Resolve(drives.CurrentDrive() == 'A' ? "b:\\" + name : name);
+  if (!source) {
+    std::fprintf(stderr, "meru: drive B: is not ready\n");
+    return 1;
+  }
+  const std::string_view target = argv[2];
+  std::ofstream file;
+  if (target != "-") {
+    file.open(std::string(target), std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::fprintf(stderr, "meru: cannot write %s\n", argv[2]);
+      return 1;
+    }
+  }
+  std::ostream& out = target == "-" ? std::cout : file;
+  std::string error;
+  int skipped = 0;
+  const bool ok =
+      history ? ExportHistory(*source, out, skipped, error) : ExportRecords(*source, out, error);
+  out.flush();
+  if (ok && !out) error = "cannot write " + std::string(target);
+  if (skipped > 0) {
+    std::fprintf(stderr, "meru: %d damaged line%s of %s skipped\n", skipped,
+                 skipped == 1 ? "" : "s", source->c_str());
+  }
+  if (!ok || !out) {
+    std::fprintf(stderr, "meru: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace rwc::meru

@@ -1,0 +1,164 @@
+// meru --export: the CSV of a 3-record file against the record bytes read at their offsets, and
+// the history export skipping damaged lines.
+#include "meru/export.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "frame/journal.h"
+#include "frame/record.h"
+#include "tests/support/bench.h"
+
+namespace rwc::meru {
+namespace {
+
+template <typename T>
+T At(const std::array<uint8_t, frame::kRecordSize>& b, size_t offset) {
+  T value;
+  std::memcpy(&value, b.data() + offset, sizeof(T));
+  return value;
+}
+
+template <typename T>
+void Put(std::array<uint8_t, frame::kRecordSize>& b, size_t offset, T value) {
+  std::memcpy(b.data() + offset, &value, sizeof(T));
+}
+
+// A CSV line split by RFC 4180's rules, written here again so that the test does not lean on the
+// code under test.
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        out.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        out.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+template <typename T>
+T As(const std::string& field) {
+  T value = 0;
+  const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+  EXPECT_TRUE(result.ec == std::errc() && result.ptr == field.data() + field.size()) << field;
+  return value;
+}
+
+TEST(Export, EveryRecordAsOneLineWithTheFiguresStored) {
+  std::mt19937 random(11);
+  std::vector<std::array<uint8_t, frame::kRecordSize>> raw(3);
+  for (auto& b : raw) {
+    for (auto& byte : b) byte = static_cast<uint8_t>(random());
+    std::memset(b.data() + 2, ' ', 35);
+    for (size_t at : {131u, 135u, 139u, 143u, 175u, 179u}) {
+      Put<float>(b, at, static_cast<float>(random() % 10000) / 10.0f);
+    }
+    for (size_t day = 0; day < 14; ++day) {
+      const size_t base = day < 7 ? 283 + 16 * day : 401 + 16 * (day - 7);
+      for (size_t part = 0; part < 4; ++part) {
+        Put<float>(b, base + 4 * part, static_cast<float>(random() % 1000) / 10.0f);
+      }
+    }
+    for (size_t at : {153u, 167u, 189u, 211u, 229u, 239u, 249u, 259u, 269u}) {
+      Put<double>(b, at, static_cast<double>(random() % 100000) / 10.0);
+    }
+  }
+  std::memcpy(raw[0].data() + 2, "M\x81ller, \"Jr\"", 12);  // ü in code page 437
+  std::memcpy(raw[0].data() + 22, "Pat", 3);
+  std::memcpy(raw[2].data() + 2, "Moreau", 6);
+
+  testing::TestBench bench;
+  {
+    std::ofstream out(bench.File("rwc.db2"), std::ios::binary);
+    for (const auto& b : raw) out.write(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  std::ostringstream csv;
+  std::string error;
+  ASSERT_TRUE(ExportRecords(bench.File("rwc.db2"), csv, error)) << error;
+  const auto lines = Lines(csv.str());
+  ASSERT_EQ(lines.size(), 4u);
+  const auto header = SplitCsv(lines[0]);
+  std::map<std::string, size_t> column;
+  for (size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
+  ASSERT_EQ(column.size(), header.size()) << "column names are unique";
+
+  for (size_t n = 0; n < 3; ++n) {
+    const auto& b = raw[n];
+    const auto f = SplitCsv(lines[n + 1]);
+    ASSERT_EQ(f.size(), header.size());
+    EXPECT_EQ(f[column.at("record")], std::to_string(n + 1));
+    EXPECT_EQ(As<float>(f[column.at("week_goal_distance")]), At<float>(b, 131));
+    EXPECT_EQ(As<float>(f[column.at("prev_week_goal_rate")]), At<float>(b, 143));
+    EXPECT_EQ(As<double>(f[column.at("lifetime_distance")]), At<double>(b, 153));
+    EXPECT_EQ(As<double>(f[column.at("long_event1_distance")]), At<double>(b, 167));
+    EXPECT_EQ(As<float>(f[column.at("long_event1_minutes")]), At<float>(b, 179));
+    EXPECT_EQ(f[column.at("top_year2")], std::to_string(At<int16_t>(b, 237)));
+    EXPECT_EQ(As<double>(f[column.at("top_year2_distance")]), At<double>(b, 239));
+    EXPECT_EQ(f[column.at("cur_year")], std::to_string(At<int16_t>(b, 257)));
+    EXPECT_EQ(As<double>(f[column.at("prev_year_distance")]), At<double>(b, 269));
+    char date[40];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", At<int16_t>(b, 281), At<int16_t>(b, 277),
+                  At<int16_t>(b, 279));
+    EXPECT_EQ(f[column.at("week_end_date")], date);
+    EXPECT_EQ(As<float>(f[column.at("week_wed_distance")]), At<float>(b, 283 + 2 * 16));
+    EXPECT_EQ(As<float>(f[column.at("prev_week_sun_seconds")]), At<float>(b, 401 + 6 * 16 + 12));
+  }
+  EXPECT_EQ(SplitCsv(lines[1])[column.at("last_name")], "Müller, \"Jr\"");
+  EXPECT_EQ(SplitCsv(lines[1])[column.at("first_name")], "Pat");
+  EXPECT_EQ(SplitCsv(lines[3])[column.at("last_name")], "Moreau");
+}
+
+TEST(Export, HistoryKeepsTheLinesThatParseAndCountsTheOthers) {
+  testing::TestBench bench;
+  frame::journal::Entry e;
+  e.posted = "2026-12-24T18:05:09+01:00";
+  e.record = 1;
+  e.weekday = 3;
+  e.distance = 5;
+  const std::string good = frame::journal::Line(e);
+  bench.WriteText("rwc.jnl", std::string(frame::journal::Header()) + "\r\n" + good +
+                                 "garbage,line\r\n" + good + "2026-12-24T18:05");
+  std::ostringstream csv;
+  int skipped = -1;
+  std::string error;
+  ASSERT_TRUE(ExportHistory(bench.File("rwc.jnl"), csv, skipped, error)) << error;
+  EXPECT_EQ(skipped, 2);
+  EXPECT_EQ(csv.str(), std::string(frame::journal::Header()) + "\r\n" + good + good);
+}
+
+}  // namespace
+}  // namespace rwc::meru
