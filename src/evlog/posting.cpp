@@ -274,7 +274,10 @@ void VerifyAndPost(Recorder& rec) {
   const frame::UpdateOutcome outcome = rec.frame.UpdateRecord(
       EventAsAsked(s, reversing),
       [&](frame::ParticipantRecord& record) { PostEvent(rec, record, reversing); },
-      screen::InUseWait(rec.ui));
+      screen::InUseWait(rec.ui),
+      [&](const frame::ParticipantRecord& before, const frame::ParticipantRecord& after) {
+        JournalPosting(rec, before, after, reversing);
+      });
   switch (outcome) {
     case frame::UpdateOutcome::kWritten:
       s.RecorderStatus = "update";

@@ -73,6 +73,10 @@ int32_t FieldWhole(std::string_view text);
 // Verification and posting.
 void VerifyAndPost(Recorder& rec);
 void RollWeek(frame::ParticipantRecord& record);
+// Appends the posting's line to rwc.jnl, with the record as it was read and as it was written. A
+// line that cannot be written leaves the posting as it is; the meru started next says so.
+void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
+                    const frame::ParticipantRecord& after, bool reversing);
 
 // The date of an event that enters the three longest.
 void LongEventDatePrompt(Recorder& rec, int16_t& month, int16_t& day, int16_t& year);

@@ -306,6 +306,16 @@ bool Append(const std::filesystem::path& path, const Entry& entry, std::string& 
   return ok;
 }
 
+void PassMissed(platform::Launcher& launcher, bool missed) {
+  launcher.HandOn(kMissedSetting, missed ? std::optional<std::string>("y") : std::nullopt);
+}
+
+bool TakeMissed(platform::Launcher& launcher) {
+  const bool missed = launcher.Inherited(kMissedSetting) == std::optional<std::string>("y");
+  launcher.HandOn(kMissedSetting, std::nullopt);
+  return missed;
+}
+
 Reading ReadAll(const std::filesystem::path& path) {
   Reading reading;
   int fd = -1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/record.h"
+#include "platform/launcher.h"
 
 namespace rwc::frame::journal {
 
@@ -62,6 +63,15 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point when);
 // same time never mix; a new file starts with the header. False with error when the line may not
 // have reached the disk (the journal is then missing it, or it is there unflushed).
 bool Append(const std::filesystem::path& path, const Entry& entry, std::string& error);
+
+// evlog starts meru in its own place; whether the history missed the event just posted goes to
+// that meru as a setting it inherits (the environment), since rwc.ovl keeps the six items the PC
+// knew.
+inline constexpr std::string_view kMissedSetting = "RWC_HISTORY_MISSED";
+void PassMissed(platform::Launcher& launcher, bool missed);
+// True when the program that started this one said the history missed its posting; the setting
+// is taken, so that the programs started from here do not inherit it.
+bool TakeMissed(platform::Launcher& launcher);
 
 struct Reading {
   std::vector<Entry> entries;

@@ -41,10 +41,10 @@ std::filesystem::path FrameState::DataPath(std::string_view name) const {
 
 UpdateOutcome FrameState::UpdateRecord(std::string_view what,
                                        const std::function<void(ParticipantRecord&)>& change,
-                                       const LockWait& wait) {
+                                       const LockWait& wait, const AfterWrite& after_write) {
   ParticipantRecord written;
   const UpdateOutcome outcome =
-      records.Update(RecordNumber(), what, change, wait, uncertain, written);
+      records.Update(RecordNumber(), what, change, wait, uncertain, written, after_write);
   if (outcome == UpdateOutcome::kWritten || outcome == UpdateOutcome::kWrittenDiskError) {
     record = written;
   }

@@ -52,10 +52,11 @@ struct FrameState {
   // was written when the outcome is kWritten or kWrittenDiskError, and is unchanged otherwise.
   // wait shows the caller's words while another program holds the record, and may end the wait
   // (kCancelled, nothing written).
-  // what names the change as the user asked for it (see UncertainWrite).
+  // what names the change as the user asked for it (see UncertainWrite). after_write runs under
+  // the lock once the record holds the change: what it adds beside the record agrees with it.
   UpdateOutcome UpdateRecord(std::string_view what,
                              const std::function<void(ParticipantRecord&)>& change,
-                             const LockWait& wait);
+                             const LockWait& wait, const AfterWrite& after_write = {});
 };
 
 struct ProgramDescription {

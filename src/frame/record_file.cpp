@@ -207,7 +207,7 @@ IoStatus RecordFile::Append(const ParticipantRecord& record, const LockWait& wai
 UpdateOutcome RecordFile::Update(int n, std::string_view what,
                                  const std::function<void(ParticipantRecord&)>& change,
                                  const LockWait& wait, UncertainWrite& uncertain,
-                                 ParticipantRecord& result) const {
+                                 ParticipantRecord& result, const AfterWrite& after_write) const {
   if (fd_ < 0) return UpdateOutcome::kNotWritten;
   if (!writable_) return UpdateOutcome::kReadOnly;
   const Lock lock = LockRecord(n, wait);
@@ -228,14 +228,17 @@ UpdateOutcome RecordFile::Update(int n, std::string_view what,
     // The write that ended uncertain did reach the file: the change is there already.
     uncertain.pending = false;
     result = fresh;
+    if (after_write) after_write(ParticipantRecord::Decode(uncertain.before), fresh);
     return UpdateOutcome::kWritten;
   }
   uncertain.pending = false;
+  const ParticipantRecord read = fresh;
   change(fresh);
   const auto after = fresh.Bytes();
   switch (Write(n, fresh)) {
     case IoStatus::kOk:
       result = fresh;
+      if (after_write) after_write(read, fresh);
       return UpdateOutcome::kWritten;
     case IoStatus::kReadOnly:
       return UpdateOutcome::kReadOnly;
@@ -251,6 +254,7 @@ UpdateOutcome RecordFile::Update(int n, std::string_view what,
     const auto now = back.Bytes();
     if (now == after) {
       result = fresh;
+      if (after_write) after_write(read, fresh);
       errno = error;
       return UpdateOutcome::kWrittenDiskError;
     }
@@ -259,7 +263,7 @@ UpdateOutcome RecordFile::Update(int n, std::string_view what,
       return UpdateOutcome::kNotWritten;
     }
   }
-  uncertain = UncertainWrite{true, n, std::string(what), after};
+  uncertain = UncertainWrite{true, n, std::string(what), after, before};
   errno = error;
   return UpdateOutcome::kUncertain;
 }

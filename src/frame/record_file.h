@@ -68,7 +68,14 @@ struct UncertainWrite {
   int n = 0;
   std::string what;
   std::array<uint8_t, kRecordSize> after{};
+  // The record as it was read before the change, for what is kept beside the record.
+  std::array<uint8_t, kRecordSize> before{};
 };
+
+// Runs while the record's lock is still held, once the record holds the change: with the record
+// as it was read and as it was written, so that what is kept beside the record agrees with it.
+using AfterWrite =
+    std::function<void(const ParticipantRecord& before, const ParticipantRecord& after)>;
 
 class RecordFile {
  public:
@@ -114,9 +121,11 @@ class RecordFile {
   // keeps the change named what, so that asking for it again does not apply it twice. result is
   // the record as it now stands (for kWritten and kWrittenDiskError); errno tells why for
   // kNotWritten.
+  // after_write runs for kWritten and kWrittenDiskError.
   UpdateOutcome Update(int n, std::string_view what,
                        const std::function<void(ParticipantRecord&)>& change, const LockWait& wait,
-                       UncertainWrite& uncertain, ParticipantRecord& result) const;
+                       UncertainWrite& uncertain, ParticipantRecord& result,
+                       const AfterWrite& after_write = {}) const;
 
   // An advisory lock on record n's bytes, shared by every program of the system, held from the
   // read to the flushed write of a read-modify-write.

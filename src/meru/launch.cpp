@@ -3,7 +3,9 @@
 
 #include <system_error>
 
+#include "frame/journal.h"
 #include "frame/record.h"
+#include "meru/history.h"
 #include "platform/cp437.h"
 
 namespace rwc::meru {
@@ -20,6 +22,7 @@ std::string DataFolder(const std::filesystem::path& ovl) {
   if (error) folder = std::filesystem::absolute(ovl, error).lexically_normal().parent_path();
   return folder.string();
 }
+constexpr std::string_view kMissedAlone = "An event was posted, but the history missed it.";
 
 }  // namespace
 
@@ -85,14 +88,20 @@ bool StartProgram(MeruState& s, int record_number, const ProgramToStart& program
 
 std::optional<int> TakeHandoff(MeruState& s) {
   auto& launcher = s.machine.launcher;
+  // Taken first, so that a posting by an evlog started from the shell is told about as well.
+  const bool missed = frame::journal::TakeMissed(launcher);
+  auto missed_alone = [&]() -> std::optional<int> {
+    if (missed) s.Fail(std::string(kMissedAlone));
+    return std::nullopt;
+  };
   const auto text = launcher.Inherited(kReturnSetting);
-  if (!text) return std::nullopt;
+  if (!text) return missed_alone();
   // Taken once: each program this meru starts is handed a return point of its own.
   launcher.HandOn(kReturnSetting, std::nullopt);
   const auto point = ParseReturn(*text);
   const auto path = s.DataPath("rwc.ovl");
   // A return point for another data folder is not this session's.
-  if (!point || !path || point->folder != DataFolder(*path)) return std::nullopt;
+  if (!point || !path || point->folder != DataFolder(*path)) return missed_alone();
   const int n = point->participant;
   if (n < 1 || n > s.Count()) {
     s.Fail("Record " + std::to_string(n) + " is no longer in rwc.db2.");
@@ -107,10 +116,12 @@ std::optional<int> TakeHandoff(MeruState& s) {
   auto state = frame::ReadHandoff(*path, error);
   if (!state || state->HandoffText1 != kReopenMark || state->ModuleCode != kEvlog.ModuleCode ||
       state->RecordNumber != n || state->UpdatedFlag != "y") {
+    missed_alone();
     return n;
   }
-  s.Say(std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))) +
-        ".");
+  SayDone(s,
+          std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))),
+          !missed);
   state->HandoffText1.clear();
   state->UpdatedFlag = "n";
   const frame::WriteResult cleared = frame::WriteHandoff(*path, *state);

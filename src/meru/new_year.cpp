@@ -5,6 +5,7 @@
 
 #include "frame/record.h"
 #include "meru/help_box.h"
+#include "meru/history.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
 #include "screen/number_format.h"
@@ -111,15 +112,23 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
     return;
   }
   bool begun_meanwhile = false;
+  bool journaled = false;
   // The record is read again under its lock: the year that ends is the one in the file now, and
   // only if it is still the year the user was asked about.
-  const SaveResult result = s.Update(n, [&](frame::ParticipantRecord& record) {
-    if (record.CurYear != r.CurYear) {
-      begun_meanwhile = true;
-      return;
-    }
-    BeginNewYear(record);
-  });
+  const SaveResult result = s.Update(
+      n,
+      [&](frame::ParticipantRecord& record) {
+        if (record.CurYear != r.CurYear) {
+          begun_meanwhile = true;
+          return;
+        }
+        BeginNewYear(record);
+      },
+      [&](const frame::ParticipantRecord& record) {
+        if (!begun_meanwhile) {
+          journaled = JournalChange(s, n, record, frame::journal::Kind::kNewYear);
+        }
+      });
   if (!result.saved) {
     s.Fail(result.message);
     // The question is never asked again on figures that may have changed.
@@ -136,7 +145,7 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
     s.Fail("The year " + Year(result.record.CurYear) +
            " has begun, but the disk reported an error: check the disk.");
   } else {
-    s.Say("The year " + Year(result.record.CurYear) + " has begun for " + name + ".");
+    SayDone(s, "The year " + Year(result.record.CurYear) + " has begun for " + name, journaled);
   }
 }
 

@@ -156,7 +156,8 @@ SaveResult MeruState::Append(const ParticipantRecord& record) {
   return result;
 }
 
-SaveResult MeruState::Update(int n, const std::function<void(ParticipantRecord&)>& change) {
+SaveResult MeruState::Update(int n, const std::function<void(ParticipantRecord&)>& change,
+                             const std::function<void(const ParticipantRecord&)>& after_write) {
   SaveResult result;
   const auto path = DataPath("rwc.db2");
   if (!path) {
@@ -183,7 +184,10 @@ SaveResult MeruState::Update(int n, const std::function<void(ParticipantRecord&)
   // Every change meru makes is asked again only on figures read afresh (a form's typed values, a
   // goal, a year begun on the question shown again), so no uncertain write is carried over.
   frame::UncertainWrite uncertain;
-  const UpdateOutcome outcome = file.Update(n, "", change, wait, uncertain, written);
+  frame::AfterWrite kept;
+  if (after_write)
+    kept = [&](const ParticipantRecord&, const ParticipantRecord& now) { after_write(now); };
+  const UpdateOutcome outcome = file.Update(n, "", change, wait, uncertain, written, kept);
   const std::string record = "Record " + std::to_string(n);
   switch (outcome) {
     case UpdateOutcome::kWritten:

@@ -52,7 +52,9 @@ struct MeruState {
   SaveResult Append(const frame::ParticipantRecord& record);
   // Reads record n again under its lock, lets change modify it and writes it back flushed, so
   // that whatever another program wrote meanwhile to the fields change leaves alone is kept.
-  SaveResult Update(int n, const std::function<void(frame::ParticipantRecord&)>& change);
+  // after_write runs under the record's lock once the record holds the change, with what it holds.
+  SaveResult Update(int n, const std::function<void(frame::ParticipantRecord&)>& change,
+                    const std::function<void(const frame::ParticipantRecord&)>& after_write = {});
 
   void Say(std::string text);
   // An error: shown on the message line with the bell.

@@ -7,6 +7,7 @@
 #include "meru/fields.h"
 #include "meru/goal.h"
 #include "meru/help_box.h"
+#include "meru/history.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
 
@@ -132,13 +133,19 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   Draw(s, r);
   int first = 0;
   SaveResult result;
+  bool journaled = false;
   for (;;) {
     if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return;
     // A figure left as it was keeps its stored value exactly.
-    result = s.Update(n, [&](frame::ParticipantRecord& record) {
-      if (changed(0)) record.WeekGoalDistance = *distance;
-      if (changed(1)) record.WeekGoalRate = *rate;
-    });
+    result = s.Update(
+        n,
+        [&](frame::ParticipantRecord& record) {
+          if (changed(0)) record.WeekGoalDistance = *distance;
+          if (changed(1)) record.WeekGoalRate = *rate;
+        },
+        [&](const frame::ParticipantRecord& record) {
+          journaled = JournalChange(s, n, record, frame::journal::Kind::kWeeklyGoal);
+        });
     if (result.saved) break;
     s.Fail(result.message);
     // The figures around the goal are shown as the file holds them now.
@@ -151,7 +158,7 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   if (result.disk_error) {
     s.Fail("Weekly goal saved, but the disk reported an error: check the disk.");
   } else {
-    s.Say("Weekly goal saved.");
+    SayDone(s, "Weekly goal saved", journaled);
   }
 }
 

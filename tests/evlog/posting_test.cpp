@@ -1,10 +1,12 @@
 // Posting an event through the whole recorder: units, the one-decimal cut, the day and the
-// totals, the week roll, reversing entries, the longest events, and what reaches the files.
+// totals, the week roll, reversing entries, the longest events, and what reaches the files and
+// the history journal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "frame/journal.h"
 #include "frame/record_file.h"
 #include "platform/file_io.h"
 #include "tests/evlog/evlog_pc.h"
@@ -497,6 +499,116 @@ TEST(Posting, AReadOnlyFileSaysSoAndKeepsWhatWasTyped) {
   EXPECT_EQ(TextOf(pc.ScreenAt(back), 14, 43, 6), " 12   ");
   EXPECT_EQ(pc.ReadText("rwc.db2"), db);
   EXPECT_NE(pc.state.RecorderStatus, "update");
+}
+
+// The journal's lines without their posting time, which is the moment of the test.
+std::vector<std::string> JournalLines(const EvlogPc& pc) {
+  const std::string text = pc.ReadText(std::string(frame::journal::kFileName));
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty()) return lines;
+  EXPECT_EQ(lines.front(), frame::journal::Header());
+  lines.erase(lines.begin());
+  for (auto& line : lines) {
+    const size_t comma = line.find(',');
+    EXPECT_TRUE(frame::journal::PostedDate(line.substr(0, comma))) << line;
+    line.erase(0, comma + 1);
+  }
+  return lines;
+}
+
+TEST(PostingJournal, EachPostingAddsItsLine) {
+  ParticipantRecord no_long_events = Runner();
+  no_long_events.LongEvents = {};
+  struct Case {
+    std::string what;
+    ParticipantRecord record;
+    Entry entry;
+    std::string line;
+  } cases[] = {
+      {"an ordinary event",
+       Runner(),
+       {.distance = "5", .hours = "", .minutes = "40", .seconds = "15", .day = 3},
+       "1,Smith,Joanna,event,add,Wednesday,5,mi,5,mi,0,40,15,,,,,"},
+      {"typed 5.06, posted cut to 5.1",
+       Runner(),
+       {.distance = "5.06"},
+       "1,Smith,Joanna,event,add,Monday,5.06,mi,5.1,mi,0,0,0,,,,,"},
+      {"a reversal",
+       Runner(),
+       {.distance = "3", .hours = "", .minutes = "25", .seconds = "", .day = 2, .reversing = true},
+       "1,Smith,Joanna,reversal,add,Tuesday,3,mi,-3,mi,0,-25,0,,,,,"},
+      {"a reversal with Begin chosen begins no week",
+       Runner(),
+       {.distance = "3", .day = 2, .begin = true, .reversing = true},
+       "1,Smith,Joanna,reversal,add,Tuesday,3,mi,-3,mi,0,0,0,,,,,"},
+      {"km typed for a miles participant",
+       Runner(),
+       {.distance = "10", .unit = 'k'},
+       "1,Smith,Joanna,event,add,Monday,10,km,6.2,mi,0,0,0,,,,,"},
+      {"miles typed for a km participant",
+       Runner('k'),
+       {.distance = "10", .unit = 'm'},
+       "1,Smith,Joanna,event,add,Monday,10,mi,16.1,km,0,0,0,,,,,"},
+      {"a begin-week",
+       Runner(),
+       {.distance = "4", .day = 7, .begin = true},
+       "1,Smith,Joanna,event,begin,Sunday,4,mi,4,mi,0,0,0,,,,,"},
+      {"a long event with its date",
+       no_long_events,
+       {.distance = "12.5",
+        .hours = "1",
+        .minutes = "5",
+        .seconds = "30",
+        .day = 5,
+        .date = "06151990"},
+       "1,Smith,Joanna,event,add,Friday,12.5,mi,12.5,mi,1,5,30,1990-06-15,,,,"},
+  };
+  for (const auto& c : cases) {
+    EvlogPc pc({c.record});
+    // Left by an earlier posting that the history missed: this one reaches it and says so.
+    pc.launcher.HandOn(frame::journal::kMissedSetting, "y");
+    Script(pc, c.entry);
+    pc.Run();
+    ASSERT_EQ(pc.state.RecorderStatus, "update") << c.what;
+    EXPECT_EQ(JournalLines(pc), std::vector<std::string>{c.line}) << c.what;
+    EXPECT_FALSE(pc.launcher.Inherited(frame::journal::kMissedSetting).has_value()) << c.what;
+  }
+}
+
+TEST(PostingJournal, TheLinesFollowTheRecordOfTheHandoff) {
+  // A last name in code page 437 with a comma and quotes, which the line quotes.
+  ParticipantRecord other = Runner();
+  const std::string cp437_name = platform::cp437::FromUtf8("Müller-Dürr, \"Kim\"");
+  other.LastName.fill(' ');
+  std::copy(cp437_name.begin(), cp437_name.end(), other.LastName.begin());
+  EvlogPc pc({Runner(), other}, 2);
+  Script(pc, {.distance = "2"});
+  pc.Run();
+  EXPECT_EQ(JournalLines(pc),
+            std::vector<std::string>{
+                "2,\"Müller-Dürr, \"\"Kim\"\"\",Joanna,event,add,Monday,2,mi,2,mi,0,0,0,,,,,"});
+}
+
+TEST(PostingJournal, AJournalThatCannotBeWrittenLeavesThePostingAndSaysSo) {
+  EvlogPc pc({Runner()});
+  // A directory where the journal should be: nothing can be appended to it.
+  std::filesystem::create_directory(pc.File(std::string(frame::journal::kFileName)));
+  Script(pc, {.distance = "6", .day = 4});
+  pc.Run();
+  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.ReadRecord(1).Week[3].Distance, 6.0f);
+  EXPECT_EQ(pc.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",1,\"P\",0\r\n");
+  EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
+  // Handed on to the meru started next, which says so.
+  EXPECT_EQ(pc.launcher.Inherited(frame::journal::kMissedSetting), std::optional<std::string>("y"));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// The journal line of one posting: what was typed, what was added to the record, and the date of
+// a long event.
+#include "evlog/recorder.h"
+#include "frame/journal.h"
+#include "screen/distance_units.h"
+
+namespace rwc::evlog {
+namespace {
+
+using screen::kKilometresToMiles;
+using screen::kMilesToKilometres;
+using screen::kRoundingAddend;
+using screen::RoundToTenth;
+
+// The distance as the posting added it: cut to a tenth, converted to the record's unit and cut
+// again, as the record received it.
+float PostedDistance(const RecorderState& s, const frame::ParticipantRecord& record) {
+  float d = RoundToTenth(s.EventDistance + kRoundingAddend);
+  const bool event_in_kilometres = s.EventUnit == 'k';
+  if ((record.UnitsCode == 'k') != event_in_kilometres) {
+    const float converted = d * (event_in_kilometres ? kKilometresToMiles : kMilesToKilometres);
+    d = RoundToTenth(converted + kRoundingAddend);
+  }
+  return d;
+}
+
+}  // namespace
+
+void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
+                    const frame::ParticipantRecord& after, bool reversing) {
+  namespace journal = frame::journal;
+  const auto& s = rec.state;
+  journal::Entry e = journal::For(rec.frame.RecordNumber(), after,
+                                  reversing ? journal::Kind::kReversal : journal::Kind::kEvent);
+  e.begin_week = s.WeekAction == "Begin" && !reversing;
+  e.weekday = s.DayIndex >= 1 && s.DayIndex <= 6 ? s.DayIndex : 7;
+  e.typed_distance = s.EventDistance;
+  e.typed_unit = s.EventUnit == 'k' ? 'k' : 'm';
+  const int sign = reversing ? -1 : 1;
+  e.distance = static_cast<float>(sign) * PostedDistance(s, after);
+  e.hours = sign * s.EventHours;
+  e.minutes = sign * s.EventMinutes;
+  e.seconds = sign * s.EventSeconds;
+  // The slot of the three longest events that the posting replaced holds the date just typed.
+  for (size_t i = 0; i < after.LongEvents.size(); ++i) {
+    const auto& was = before.LongEvents[i];
+    const auto& now = after.LongEvents[i];
+    if (was.Distance != now.Distance || was.Month != now.Month || was.Day != now.Day ||
+        was.Year != now.Year || was.Hours != now.Hours || was.Minutes != now.Minutes) {
+      e.long_month = now.Month;
+      e.long_day = now.Day;
+      e.long_year = now.Year;
+    }
+  }
+  std::string error;
+  journal::PassMissed(rec.frame.machine.launcher,
+                      !journal::Append(rec.frame.DataPath(journal::kFileName), e, error));
+}
+
+}  // namespace rwc::evlog

@@ -1,0 +1,56 @@
+// The participant's history as the History screen and its printed page show it: the events newest
+// first, read from the end of rwc.jnl as far as needed, the last 26 weeks' totals, and the totals
+// per month and per year.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/journal.h"
+#include "frame/record.h"
+#include "meru/state.h"
+
+namespace rwc::meru {
+
+inline constexpr int kChartWeeks = 26;
+
+struct History {
+  std::vector<frame::journal::Entry> events;  // events and reversals, newest first
+  bool complete = false;      // events holds every event of the participant in the journal
+  int skipped = 0;            // lines of the journal that did not parse
+  std::string error;          // the journal exists but could not be read
+  std::vector<double> weeks;  // kChartWeeks totals, the oldest first, in the participant's unit
+};
+
+// Reads at least wanted events (all there are when fewer) and every event of the chart's weeks,
+// from the end of the journal.
+History ReadHistory(const std::filesystem::path& journal, int record_number, char unit,
+                    std::chrono::year_month_day today, size_t wanted);
+
+// An entry's distance in unit ('k' kilometres, else miles), converted with the recorder's
+// factors when the record's unit was another when it was posted.
+double DistanceIn(const frame::journal::Entry& entry, char unit);
+
+struct PeriodTotal {
+  int year = 0;
+  int month = 0;  // 1 to 12; 0 for a year's total
+  double distance = 0;
+};
+// Totals per month and per year of all the events given, newest first.
+std::vector<PeriodTotal> MonthTotals(const std::vector<frame::journal::Entry>& events, char unit);
+std::vector<PeriodTotal> YearTotals(const std::vector<frame::journal::Entry>& events, char unit);
+
+// Appends the line of a change meru made to record n (a new year, a weekly goal) to rwc.jnl,
+// from the record as written; false when the history missed it.
+bool JournalChange(const MeruState& s, int n, const frame::ParticipantRecord& written,
+                   frame::journal::Kind kind);
+// "done." on the message line, or, when the history missed the change, "done; the history missed
+// it." as an error.
+void SayDone(MeruState& s, const std::string& done, bool journaled);
+
+// Today's date on this computer's calendar.
+std::chrono::year_month_day Today();
+
+}  // namespace rwc::meru
