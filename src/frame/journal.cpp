@@ -273,7 +273,7 @@ Entry For(int record_number, const ParticipantRecord& record, Kind kind) {
   e.first_name = Trimmed(
       platform::cp437::ToUtf8(std::string_view(record.FirstName.data(), record.FirstName.size())));
   e.kind = kind;
-  e.unit = record.UnitsCode == 'k' ? 'k' : 'm';
+  e.unit = InKilometres(record.UnitsCode) ? 'k' : 'm';
   return e;
 }
 

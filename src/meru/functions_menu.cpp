@@ -16,19 +16,20 @@ namespace {
 
 constexpr std::string_view kTitle = "F U N C T I O N S   M E N U";
 constexpr std::string_view kKeys =
-    " F1 Help   Esc Participants Menu   ↑↓ Move   1-6 Choose   ◄─┘ Choose";
+    " F1 Help   Esc Participants Menu   ↑↓ Move   1-7 Choose   ◄─┘ Choose";
 
-enum class Function { kLog, kWeekly, kLifetime, kGoal, kNewYear, kDisplay };
+enum class Function { kLog, kWeekly, kLifetime, kGoal, kNewYear, kDisplay, kHistory };
 struct Entry {
   Function function;
   std::string_view text;
 };
-constexpr std::array<Entry, 6> kEntries{{{Function::kLog, "1. Log an Event"},
+constexpr std::array<Entry, 7> kEntries{{{Function::kLog, "1. Log an Event"},
                                          {Function::kWeekly, "2. Weekly Statistics"},
                                          {Function::kLifetime, "3. Lifetime Statistics"},
                                          {Function::kGoal, "4. Weekly Goal"},
                                          {Function::kNewYear, "5. Begin a New Year"},
-                                         {Function::kDisplay, "6. Display"}}};
+                                         {Function::kDisplay, "6. Display"},
+                                         {Function::kHistory, "7. History"}}};
 constexpr int kCount = static_cast<int>(kEntries.size());
 static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 
@@ -58,7 +59,7 @@ constexpr std::array<Label, 5> kFigureLabels{{{16, "Weekly goal"},
                                               {19, "Lifetime"},
                                               {20, "Started"}}};
 
-constexpr std::array<std::string_view, 30> kHelp{
+constexpr std::array<std::string_view, 34> kHelp{
     "The Functions Menu works on the chosen",
     "participant.",
     "",
@@ -83,6 +84,10 @@ constexpr std::array<std::string_view, 30> kHelp{
     "",
     "Display chooses the colours and whether",
     "the programs play their sounds.",
+    "",
+    "History lists every event posted since",
+    "the history began, charts the last 26",
+    "weeks and adds up months and years.",
     "",
     "Move with Up and Down and choose with",
     "Enter, or press the entry's number.",
@@ -218,6 +223,9 @@ bool FunctionsMenu(MeruState& s, int n) {
         break;
       case Function::kDisplay:
         DisplayScreen(s);
+        break;
+      case Function::kHistory:
+        HistoryScreen(s, n);
         break;
     }
     if (n > s.Count()) {

@@ -1,6 +1,8 @@
 // Reading the participant's history from rwc.jnl and adding it up by week, month and year.
 #include "meru/history.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <map>
 
@@ -78,6 +80,21 @@ History ReadHistory(const std::filesystem::path& journal, int record_number, cha
   }
   history.weeks = frame::journal::WeeklyTotals(converted, today, kChartWeeks);
   return history;
+}
+
+std::vector<int> BarSteps(const std::vector<double>& weeks, int steps) {
+  double largest = 0;
+  for (double w : weeks) largest = std::max(largest, w);
+  std::vector<int> out;
+  for (double w : weeks) {
+    if (w <= 0 || largest <= 0) {
+      out.push_back(0);
+      continue;
+    }
+    const int step = static_cast<int>(std::nearbyint(w / largest * steps));
+    out.push_back(std::clamp(step, 1, steps));
+  }
+  return out;
 }
 
 std::vector<PeriodTotal> MonthTotals(const std::vector<Entry>& events, char unit) {

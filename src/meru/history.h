@@ -29,6 +29,10 @@ struct History {
 History ReadHistory(const std::filesystem::path& journal, int record_number, char unit,
                     std::chrono::year_month_day today, size_t wanted);
 
+// The chart's bars in steps of half a row, steps for the largest week, rounded to the nearest
+// (ties to even); a week with any distance gets at least one step, a week of none or less none.
+std::vector<int> BarSteps(const std::vector<double>& weeks, int steps);
+
 // An entry's distance in unit ('k' kilometres, else miles), converted with the recorder's
 // factors when the record's unit was another when it was posted.
 double DistanceIn(const frame::journal::Entry& entry, char unit);

@@ -25,5 +25,8 @@ void WeeklyGoalScreen(MeruState& s, int record_number);
 // again under the question after its help.
 void NewYearDialog(MeruState& s, int record_number, const std::function<void()>& redraw_menu);
 void DisplayScreen(MeruState& s);
+// The participant's events newest first beside the last 26 weeks, and the totals per month and
+// per year, from rwc.jnl.
+void HistoryScreen(MeruState& s, int record_number);
 
 }  // namespace rwc::meru

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "frame/journal.h"
 #include "frame/record.h"
 #include "meru/launch.h"
+#include "platform/cp437.h"
+#include "screen/distance_units.h"
 #include "tests/meru/meru_bench.h"
 
 namespace rwc::testing {
@@ -133,6 +138,310 @@ TEST(Journal, APostingTheHistoryMissedIsAnnouncedSo) {
     // Taken, so that the programs meru starts next do not inherit it.
     EXPECT_FALSE(bench.launcher.Inherited(journal::kMissedSetting).has_value()) << c.what;
   }
+}
+
+journal::Entry Event(int record, const std::string& posted, int weekday, float distance,
+                     char unit = 'm', int hours = 0, int minutes = 0, int seconds = 0) {
+  journal::Entry e;
+  e.posted = posted;
+  e.record = record;
+  e.last_name = "Okafor";
+  e.first_name = "Chidi";
+  e.kind = distance < 0 ? journal::Kind::kReversal : journal::Kind::kEvent;
+  e.weekday = weekday;
+  e.typed_distance = std::abs(distance);
+  e.typed_unit = unit;
+  e.distance = distance;
+  e.unit = unit;
+  e.hours = hours;
+  e.minutes = minutes;
+  e.seconds = seconds;
+  return e;
+}
+
+void WriteJournal(const TestBench& bench, const std::vector<journal::Entry>& entries) {
+  std::string text = std::string(journal::Header()) + "\r\n";
+  for (const auto& e : entries) text += journal::Line(e);
+  std::ofstream(bench.File(std::string(journal::kFileName)), std::ios::binary) << text;
+}
+
+constexpr std::chrono::year_month_day kThursday{std::chrono::year(2026), std::chrono::month(12),
+                                                std::chrono::day(24)};
+
+TEST(HistoryChart, WeeklySumsOfTheLast26Weeks) {
+  journal::Entry new_year = Event(2, "2026-12-22T08:00:00+01:00", 1, 0);
+  new_year.kind = journal::Kind::kNewYear;
+  new_year.year_distance = 900;
+  struct Case {
+    std::string what;
+    std::vector<journal::Entry> entries;
+    std::map<int, double> weeks;  // week index (25: this week) -> total; the others are 0
+  } cases[] = {
+      {"an event this week", {Event(2, "2026-12-24T08:00:00+01:00", 2, 5)}, {{25, 5}}},
+      {"a Sunday logged on a Monday belongs to the week before",
+       {Event(2, "2026-12-21T07:00:00+01:00", 7, 3)},
+       {{24, 3}}},
+      {"a reversal takes its distance off",
+       {Event(2, "2026-12-22T08:00:00+01:00", 2, 6.5f),
+        Event(2, "2026-12-23T08:00:00+01:00", 2, -2.5f)},
+       {{25, 4}}},
+      {"kilometres posted then count in miles now",
+       {Event(2, "2026-12-15T08:00:00+01:00", 2, 10, 'k')},
+       // converted as evlog converts, in single precision
+       {{24, static_cast<double>(10 * screen::kKilometresToMiles)}}},
+      {"the first Monday of the chart is in it, the Sunday before is not",
+       {Event(2, "2026-06-28T08:00:00+01:00", 7, 8), Event(2, "2026-06-29T08:00:00+01:00", 1, 4)},
+       {{0, 4}}},
+      {"other participants and other kinds of line are left out",
+       {Event(1, "2026-12-22T08:00:00+01:00", 2, 5), new_year},
+       {}},
+  };
+  for (const auto& c : cases) {
+    TestBench bench;
+    WriteJournal(bench, c.entries);
+    const auto history =
+        meru::ReadHistory(bench.File("rwc.jnl"), 2, 'm', kThursday, meru::kChartWeeks);
+    ASSERT_EQ(history.weeks.size(), static_cast<size_t>(meru::kChartWeeks)) << c.what;
+    for (int w = 0; w < meru::kChartWeeks; ++w) {
+      const auto expected = c.weeks.count(w) ? c.weeks.at(w) : 0.0;
+      EXPECT_NEAR(history.weeks[static_cast<size_t>(w)], expected, 1e-9)
+          << c.what << ", week " << w;
+    }
+  }
+}
+
+TEST(HistoryChart, BarsAreScaledToTheLargestWeek) {
+  struct Case {
+    std::vector<double> weeks;
+    std::vector<int> steps;
+  } cases[] = {
+      {{10, 5, 0, 2.5}, {24, 12, 0, 6}},
+      {{16, 3, 5}, {24, 4, 8}},  // 4.5 and 7.5 round to the even step
+      {{48, 1}, {24, 1}},        // half a step still shows
+      {{10, -3}, {24, 0}},       // a week reversed below nothing shows none
+      {{0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(meru::BarSteps(c.weeks, 24), c.steps) << ::testing::PrintToString(c.weeks);
+  }
+}
+
+TEST(HistoryReading, ReadsNoMoreThanTheListShowsAndTheChartsWeeks) {
+  // One event a week for 100 weeks, the other participant's lines in between.
+  std::vector<journal::Entry> entries;
+  const std::chrono::sys_days thursday{kThursday};
+  for (int k = 99; k >= 0; --k) {
+    const std::chrono::year_month_day day{thursday - std::chrono::days(7 * k)};
+    char posted[40];
+    std::snprintf(posted, sizeof posted, "%04d-%02u-%02uT08:00:00+01:00", int(day.year()),
+                  unsigned(day.month()), unsigned(day.day()));
+    entries.push_back(Event(2, posted, 4, 5));
+    entries.push_back(Event(1, posted, 4, 3));
+  }
+  TestBench bench;
+  WriteJournal(bench, entries);
+  struct Case {
+    size_t wanted;
+    size_t events;
+    bool complete;
+  } cases[] = {
+      {13, 27, false},  // the chart's 26 weeks and the first line before them
+      {40, 40, false},
+      {200, 100, true},
+  };
+  for (const auto& c : cases) {
+    const auto history = meru::ReadHistory(bench.File("rwc.jnl"), 2, 'm', kThursday, c.wanted);
+    EXPECT_EQ(history.events.size(), c.events) << c.wanted;
+    EXPECT_EQ(history.complete, c.complete) << c.wanted;
+    EXPECT_EQ(history.weeks[25], 5.0) << c.wanted;
+    EXPECT_EQ(history.weeks[0], 5.0) << c.wanted;
+  }
+}
+
+// Today's date shifted by days, and a posting time on it.
+std::chrono::year_month_day DaysAgo(int days) {
+  return std::chrono::year_month_day{std::chrono::sys_days(meru::Today()) -
+                                     std::chrono::days(days)};
+}
+std::string PostedOn(std::chrono::year_month_day day, int hour = 8) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:00:00+00:00", int(day.year()),
+                unsigned(day.month()), unsigned(day.day()), hour);
+  return text;
+}
+int WeekdayOf(std::chrono::year_month_day day) {
+  return static_cast<int>(std::chrono::weekday(std::chrono::sys_days(day)).iso_encoding());
+}
+std::string DateText(std::chrono::year_month_day day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u-%02u-%04d", unsigned(day.month()), unsigned(day.day()),
+                int(day.year()));
+  return text;
+}
+constexpr std::array<const char*, 7> kDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+// The second participant's History opened from the Functions Menu, the keys pressed, then back.
+void OpenHistory(MeruBench& bench, const ParticipantRecord& participant,
+                 const std::vector<platform::Key>& keys_there) {
+  bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), participant});
+  bench.Press(kDown);
+  bench.Press(kEnter);
+  bench.Type("7");
+  for (const auto key : keys_there) bench.Press(key);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Press(kEsc);
+  bench.Run();
+}
+
+// count characters of a shown row (from 1) from column (from 1).
+std::string At(const std::vector<std::string>& shown, int row, int column, int count) {
+  const std::string cp437 = platform::cp437::FromUtf8(shown.at(static_cast<size_t>(row - 1)));
+  return platform::cp437::ToUtf8(
+      cp437.substr(static_cast<size_t>(column - 1), static_cast<size_t>(count)));
+}
+std::string Trimmed(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The screen shown while History waited for its key-th key (from 0).
+std::vector<std::string> HistoryShown(const MeruBench& bench, size_t key) {
+  return bench.RowsAt(3 + key);
+}
+
+TEST(HistoryScreen, EventsNewestFirstWithDateDayDistanceTimeAndPace) {
+  const auto d3 = DaysAgo(3), d2 = DaysAgo(2), d1 = DaysAgo(1), today = DaysAgo(0);
+  const auto d4 = DaysAgo(4);
+  MeruBench bench;
+  WriteJournal(bench, {
+                          Event(2, PostedOn(d3), WeekdayOf(d3), 5, 'm', 0, 40, 0),
+                          Event(2, PostedOn(d2), WeekdayOf(d2), 8, 'k', 0, 40, 0),
+                          Event(2, PostedOn(d1), WeekdayOf(d1), -2, 'm', 0, -16, 0),
+                          Event(1, PostedOn(today), WeekdayOf(today), 9, 'm', 1, 0, 0),
+                          Event(2, PostedOn(today), WeekdayOf(d4), 7.5f, 'm', 1, 2, 3),
+                      });
+  OpenHistory(bench, Okafor(), {});
+  const auto& shown = HistoryShown(bench, 0);
+  EXPECT_TRUE(Contains(shown.at(0), "H I S T O R Y"));
+  EXPECT_TRUE(Contains(shown.at(2), "Okafor, Chidi"));
+  EXPECT_EQ(At(shown, 6, 4, 42), "Date       Day Distance      Time     Pace");
+  auto line = [](std::chrono::year_month_day day, const std::string& rest) {
+    return DateText(day) + " " + kDays[static_cast<size_t>(WeekdayOf(day) - 1)] + " " + rest;
+  };
+  // Logged today for the weekday four days back: the event is dated four days back.
+  EXPECT_EQ(At(shown, 7, 4, 42), line(d4, "     7.5   1:02:03     8:16"));
+  EXPECT_EQ(At(shown, 8, 4, 42), line(d1, "    -2.0   0:16:00 reversal"));
+  // 8 km in miles: 4.9712, paced 8:03 per mile.
+  EXPECT_EQ(At(shown, 9, 4, 42), line(d2, "     5.0   0:40:00     8:03"));
+  EXPECT_EQ(At(shown, 10, 4, 42), line(d3, "     5.0   0:40:00     8:00"));
+  EXPECT_EQ(At(shown, 11, 4, 42), std::string(42, ' '));
+  EXPECT_EQ(At(shown, 20, 4, 20), "1-4 of 4            ");
+  EXPECT_EQ(At(shown, 21, 4, 34), "In miles; pace in minutes per mile");
+  EXPECT_TRUE(Contains(shown.at(24), "F1 Help  Esc Back"));
+}
+
+TEST(HistoryScreen, CyclersSeeTheirSpeed) {
+  const auto today = DaysAgo(0);
+  MeruBench bench;
+  WriteJournal(bench, {Event(2, PostedOn(today), WeekdayOf(today), 30, 'k', 1, 30, 0)});
+  OpenHistory(bench, Named('c', 'k', "Okafor", "Chidi"), {});
+  const auto& shown = HistoryShown(bench, 0);
+  EXPECT_EQ(At(shown, 6, 4, 42), "Date       Day Distance      Time    Speed");
+  EXPECT_EQ(At(shown, 7, 19, 27), "    30.0   1:30:00     20.0");
+  EXPECT_EQ(At(shown, 21, 4, 43), "In kilometres; speed in kilometres per hour");
+}
+
+TEST(HistoryScreen, TheListMovesWithTheCursorKeys) {
+  // 30 events, one a day, the newest posted today with 30 miles, the oldest with 1.
+  std::vector<journal::Entry> entries;
+  for (int k = 29; k >= 0; --k) {
+    const auto day = DaysAgo(k);
+    entries.push_back(Event(2, PostedOn(day), WeekdayOf(day), static_cast<float>(30 - k)));
+  }
+  MeruBench bench;
+  WriteJournal(bench, entries);
+  OpenHistory(bench, Okafor(), {kDown, kPgDn, kPgDn, kUp, kHome, kEnd, kPgUp});
+  struct Step {
+    size_t key;
+    std::string first_distance;
+    std::string position;
+  } steps[] = {
+      {0, "30.0", "1-13 of 30"},  {1, "29.0", "2-14 of 30"},  {2, "16.0", "15-27 of 30"},
+      {3, "13.0", "18-30 of 30"}, {4, "14.0", "17-29 of 30"}, {5, "30.0", "1-13 of 30"},
+      {6, "13.0", "18-30 of 30"}, {7, "26.0", "5-17 of 30"},
+  };
+  for (const auto& step : steps) {
+    const auto& shown = HistoryShown(bench, step.key);
+    EXPECT_EQ(Trimmed(At(shown, 7, 19, 8)), step.first_distance) << step.key;
+    EXPECT_EQ(Trimmed(At(shown, 20, 4, 20)), step.position) << step.key;
+  }
+}
+
+TEST(HistoryScreen, TheChartMarksTheGoalAndTheTotalsAddUpMonthsAndYears) {
+  const auto today = DaysAgo(0);
+  const auto week_ago = DaysAgo(7);
+  MeruBench bench;
+  WriteJournal(bench, {Event(2, PostedOn(week_ago), WeekdayOf(week_ago), 20),
+                       Event(2, PostedOn(today), WeekdayOf(today), 40)});
+  ParticipantRecord r = Okafor();
+  r.WeekGoalDistance = 30;
+  OpenHistory(bench, r, {kTab});
+  const auto& chart = HistoryShown(bench, 0);
+  EXPECT_EQ(At(chart, 6, 53, 26), "Largest 40.0 miles        ");
+  // This week fills the 12 rows, last week half of them; the goal at 3/4 crosses last week on
+  // the 9th row from the bottom, where this week's bar goes through it.
+  for (int row = 7; row <= 18; ++row) {
+    EXPECT_EQ(At(chart, row, 78, 1), "█") << row;
+    EXPECT_EQ(At(chart, row, 77, 1), row >= 13 ? "█" : row == 10 ? "─" : " ") << row;
+    EXPECT_EQ(At(chart, row, 53, 1), row == 10 ? "─" : " ") << row;
+  }
+  EXPECT_TRUE(Contains(chart.at(19), "─ goal 30.0 miles"));
+
+  const auto& totals = HistoryShown(bench, 1);
+  EXPECT_TRUE(Contains(totals.at(4), "Totals per month and year"));
+  const int year = static_cast<int>(today.year());
+  EXPECT_EQ(At(totals, 6, 4, 18), "Month      " + std::to_string(year) + "   ");
+  EXPECT_EQ(At(totals, 19, 4, 4), "Year");
+  const double year_total = week_ago.year() == today.year() ? 60 : 40;
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%8.1f", year_total);
+  EXPECT_EQ(At(totals, 19, 11, 8), expected);
+  const auto month = static_cast<int>(unsigned(today.month()));
+  std::snprintf(expected, sizeof expected, "%8.1f",
+                week_ago.month() == today.month() ? 60.0 : 40.0);
+  EXPECT_EQ(At(totals, 6 + month, 11, 8), expected);
+}
+
+TEST(HistoryScreen, ADamagedLastLineIsLeftOutAndCounted) {
+  const auto today = DaysAgo(0);
+  MeruBench bench;
+  WriteJournal(bench, {Event(2, PostedOn(today), WeekdayOf(today), 4)});
+  const std::string whole = bench.ReadText("rwc.jnl");
+  const std::string cut = journal::Line(Event(2, PostedOn(today, 9), WeekdayOf(today), 6));
+  bench.WriteText("rwc.jnl", whole + cut.substr(0, cut.size() / 2));
+  OpenHistory(bench, Okafor(), {});
+  const auto& shown = HistoryShown(bench, 0);
+  EXPECT_TRUE(Contains(shown.at(6), "     4.0"));
+  EXPECT_EQ(At(shown, 8, 4, 10), std::string(10, ' '));
+  EXPECT_TRUE(Contains(shown.at(22), "1 line of rwc.jnl does not parse and is left out."));
+}
+
+TEST(HistoryScreen, PrintsThePageAsShown) {
+  const auto today = DaysAgo(0);
+  MeruBench bench;
+  WriteJournal(bench, {Event(2, PostedOn(today), WeekdayOf(today), 4, 'm', 0, 30, 0)});
+  OpenHistory(bench, Okafor(), {kF2});
+  const auto& shown = HistoryShown(bench, 0);
+  ASSERT_EQ(bench.printer.lines().size(), 22u);
+  for (size_t row = 0; row < 22; ++row) {
+    std::string expected = shown.at(row);
+    expected.erase(expected.find_last_not_of(' ') + 1);
+    EXPECT_EQ(platform::cp437::ToUtf8(bench.printer.lines()[row]), expected) << row;
+  }
+  EXPECT_EQ(bench.printer.jobs(), 1);
+  EXPECT_TRUE(Contains(HistoryShown(bench, 1).at(22), "The history page was printed."));
 }
 
 }  // namespace
