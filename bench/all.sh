@@ -20,4 +20,5 @@ BUILD_DIR=$build sh "$here/lifestat_chart.sh" 3 || status=1
 echo "== tones through ALSA"
 sh "$here/sound_bar.sh" "$build" || status=1
 "$build/bin/repaint_bytes_bench" "$build/bin" || status=1
+BUILD_DIR=$build sh "$here/history.sh" 5 || status=1
 exit $status

@@ -60,40 +60,38 @@ std::string Trimmed(std::string_view field) {
 
 // The fields of one CSV line; nothing when a quote is out of place.
 std::optional<std::vector<std::string>> Fields(std::string_view line) {
-  std::vector<std::string> fields(1);
+  std::vector<std::string> fields;
+  fields.reserve(kColumns);
   size_t i = 0;
-  bool quoted_field = false;
-  while (i < line.size()) {
-    const char c = line[i];
-    if (c == '"' && fields.back().empty() && !quoted_field) {
-      quoted_field = true;
+  for (;;) {
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
       ++i;
       for (;;) {
-        if (i >= line.size()) return std::nullopt;
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
+        const size_t quote = line.find('"', i);
+        if (quote == std::string_view::npos) return std::nullopt;
+        field.append(line.substr(i, quote - i));
+        if (quote + 1 < line.size() && line[quote + 1] == '"') {
+          field += '"';
+          i = quote + 2;
+          continue;
         }
-        fields.back() += line[i++];
+        i = quote + 1;
+        break;
       }
       if (i < line.size() && line[i] != ',') return std::nullopt;
-      continue;
-    }
-    if (c == '"') return std::nullopt;
-    if (c == ',') {
-      fields.emplace_back();
-      quoted_field = false;
     } else {
-      fields.back() += c;
+      const size_t comma = line.find(',', i);
+      const size_t end = comma == std::string_view::npos ? line.size() : comma;
+      const std::string_view text = line.substr(i, end - i);
+      if (text.find('"') != std::string_view::npos) return std::nullopt;
+      field.assign(text);
+      i = end;
     }
-    ++i;
+    fields.push_back(std::move(field));
+    if (i >= line.size()) return fields;
+    ++i;  // the comma
   }
-  return fields;
 }
 
 template <typename T>
@@ -160,6 +158,20 @@ LineKind Classify(std::string_view line, std::optional<Entry>& entry) {
   if (line == kHeader || line.empty()) return LineKind::kNothing;
   entry = Parse(line);
   return entry ? LineKind::kEntry : LineKind::kDamaged;
+}
+
+// A line whose record field names another record than record: the reader of one participant
+// passes it by without parsing the rest, which keeps a long journal of many participants quick.
+bool OtherRecord(std::string_view line, int record) {
+  const size_t first = line.find(',');
+  if (first == std::string_view::npos || line.front() == '"') return false;
+  const size_t second = line.find(',', first + 1);
+  if (second == std::string_view::npos) return false;
+  int value = 0;
+  const char* begin = line.data() + first + 1;
+  const char* end = line.data() + second;
+  const auto result = std::from_chars(begin, end, value);
+  return result.ec == std::errc() && result.ptr == end && begin != end && value != record;
 }
 
 }  // namespace
@@ -360,6 +372,17 @@ Reading ReadAll(const std::filesystem::path& path) {
 
 Reading ReadNewestFirst(const std::filesystem::path& path, int record,
                         const std::function<bool(const std::vector<Entry>&)>& enough) {
+  std::vector<Entry> entries;
+  Reading reading = VisitNewestFirst(path, record, [&](Entry&& entry) {
+    entries.push_back(std::move(entry));
+    return enough && enough(entries);
+  });
+  reading.entries = std::move(entries);
+  return reading;
+}
+
+Reading VisitNewestFirst(const std::filesystem::path& path, int record,
+                         const std::function<bool(Entry&&)>& take) {
   Reading reading;
   int fd = -1;
   struct stat info {};
@@ -404,13 +427,16 @@ Reading ReadNewestFirst(const std::filesystem::path& path, int record,
           buffer.size() >= 2 ? buffer.rfind('\n', buffer.size() - 2) : std::string::npos;
       if (before == std::string::npos && pos > 0) break;  // its start lies further back
       const size_t start = before == std::string::npos ? 0 : before + 1;
+      if (OtherRecord(std::string_view(buffer).substr(start), record)) {
+        buffer.resize(start);
+        continue;
+      }
       std::optional<Entry> entry;
       const LineKind kind = Classify(std::string_view(buffer).substr(start), entry);
       buffer.resize(start);
       if (kind == LineKind::kDamaged) ++reading.skipped;
       if (kind != LineKind::kEntry || entry->record != record) continue;
-      reading.entries.push_back(std::move(*entry));
-      if (enough && enough(reading.entries)) {
+      if (take(std::move(*entry))) {
         done = true;
         break;
       }

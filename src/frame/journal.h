@@ -83,9 +83,14 @@ struct Reading {
 // Every line that parses, in file order.
 Reading ReadAll(const std::filesystem::path& path);
 // The entries of one record, newest first, read from the end of the file; reading stops as soon
-// as enough(entries so far) says so, so a long journal costs only what is shown.
+// as enough(entries so far) says so, so a long journal costs only what is shown. Lines of other
+// records count as skipped only when not even their record number can be read.
 Reading ReadNewestFirst(const std::filesystem::path& path, int record,
                         const std::function<bool(const std::vector<Entry>&)>& enough);
+// The same, handing each entry to take as it is read instead of keeping it; reading stops when
+// take returns true. The reading holds no entries.
+Reading VisitNewestFirst(const std::filesystem::path& path, int record,
+                         const std::function<bool(Entry&&)>& take);
 
 // The day an event belongs to: the latest date on or before the day it was posted that falls on
 // the weekday it was logged for.

@@ -55,30 +55,36 @@ History ReadHistory(const std::filesystem::path& journal, int record_number, cha
                     std::chrono::year_month_day today, size_t wanted) {
   History history;
   const auto first_monday = FirstChartMonday(today);
-  size_t events = 0;
+  const auto chart_end = first_monday + std::chrono::days(7 * kChartWeeks);
+  history.weeks.assign(kChartWeeks, 0.0);
   bool stopped = false;
+  bool kept_all = true;
   // Entries come newest posted first; once one was posted before the chart's first week, every
   // later one was too, and an event is never dated after its posting.
-  auto reading =
-      frame::journal::ReadNewestFirst(journal, record_number, [&](const std::vector<Entry>& got) {
-        if (IsEvent(got.back())) ++events;
-        const auto posted = frame::journal::PostedDate(got.back().posted);
-        const bool before_chart = posted && std::chrono::sys_days(*posted) < first_monday;
-        stopped = events >= wanted && before_chart;
-        return stopped;
-      });
-  history.complete = !stopped;
+  const auto reading = frame::journal::VisitNewestFirst(journal, record_number, [&](Entry&& e) {
+    const auto posted = frame::journal::PostedDate(e.posted);
+    const bool before_chart = posted && std::chrono::sys_days(*posted) < first_monday;
+    if (IsEvent(e)) {
+      ++history.read;
+      // The chart in the participant's unit: an entry posted in another unit is converted, in
+      // single precision as a posting would hold it.
+      const std::chrono::sys_days day{frame::journal::EventDate(e)};
+      if (day >= first_monday && day < chart_end) {
+        history.weeks[static_cast<size_t>((day - first_monday).count() / 7)] +=
+            static_cast<double>(static_cast<float>(DistanceIn(e, unit)));
+      }
+      if (history.events.size() < wanted) {
+        history.events.push_back(std::move(e));
+      } else {
+        kept_all = false;
+      }
+    }
+    stopped = history.read >= wanted && before_chart;
+    return stopped;
+  });
+  history.complete = !stopped && kept_all;
   history.skipped = reading.skipped;
   history.error = reading.error;
-  for (auto& e : reading.entries) {
-    if (IsEvent(e)) history.events.push_back(std::move(e));
-  }
-  // The chart in the participant's unit: the totals of entries posted in another unit converted.
-  std::vector<Entry> converted = history.events;
-  for (Entry& e : converted) {
-    e.distance = static_cast<float>(DistanceIn(e, unit));
-  }
-  history.weeks = frame::journal::WeeklyTotals(converted, today, kChartWeeks);
   return history;
 }
 

@@ -19,13 +19,14 @@ inline constexpr int kChartWeeks = 26;
 struct History {
   std::vector<frame::journal::Entry> events;  // events and reversals, newest first
   bool complete = false;      // events holds every event of the participant in the journal
+  size_t read = 0;            // the participant's events read, kept or only added to the chart
   int skipped = 0;            // lines of the journal that did not parse
   std::string error;          // the journal exists but could not be read
   std::vector<double> weeks;  // kChartWeeks totals, the oldest first, in the participant's unit
 };
 
-// Reads at least wanted events (all there are when fewer) and every event of the chart's weeks,
-// from the end of the journal.
+// Reads from the end of the journal the newest wanted events (all there are when fewer) and,
+// for the chart only, every other event of the chart's weeks.
 History ReadHistory(const std::filesystem::path& journal, int record_number, char unit,
                     std::chrono::year_month_day today, size_t wanted);
 

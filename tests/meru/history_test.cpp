@@ -242,16 +242,18 @@ TEST(HistoryReading, ReadsNoMoreThanTheListShowsAndTheChartsWeeks) {
   WriteJournal(bench, entries);
   struct Case {
     size_t wanted;
-    size_t events;
+    size_t read;
+    size_t kept;
     bool complete;
   } cases[] = {
-      {13, 27, false},  // the chart's 26 weeks and the first line before them
-      {40, 40, false},
-      {200, 100, true},
+      {13, 27, 13, false},  // the chart's 26 weeks and the first line before them
+      {40, 40, 40, false},
+      {200, 100, 100, true},
   };
   for (const auto& c : cases) {
     const auto history = meru::ReadHistory(bench.File("rwc.jnl"), 2, 'm', kThursday, c.wanted);
-    EXPECT_EQ(history.events.size(), c.events) << c.wanted;
+    EXPECT_EQ(history.read, c.read) << c.wanted;
+    EXPECT_EQ(history.events.size(), c.kept) << c.wanted;
     EXPECT_EQ(history.complete, c.complete) << c.wanted;
     EXPECT_EQ(history.weeks[25], 5.0) << c.wanted;
     EXPECT_EQ(history.weeks[0], 5.0) << c.wanted;
@@ -368,9 +370,11 @@ TEST(HistoryScreen, TheListMovesWithTheCursorKeys) {
     std::string first_distance;
     std::string position;
   } steps[] = {
-      {0, "30.0", "1-13 of 30"},  {1, "29.0", "2-14 of 30"},  {2, "16.0", "15-27 of 30"},
-      {3, "13.0", "18-30 of 30"}, {4, "14.0", "17-29 of 30"}, {5, "30.0", "1-13 of 30"},
-      {6, "13.0", "18-30 of 30"}, {7, "26.0", "5-17 of 30"},
+      // The list holds what it has shown and a page more until the last page is reached.
+      {0, "30.0", "1-13, more below"},  {1, "29.0", "2-14, more below"},
+      {2, "16.0", "15-27, more below"}, {3, "13.0", "18-30 of 30"},
+      {4, "14.0", "17-29 of 30"},       {5, "30.0", "1-13 of 30"},
+      {6, "13.0", "18-30 of 30"},       {7, "26.0", "5-17 of 30"},
   };
   for (const auto& step : steps) {
     const auto& shown = HistoryShown(bench, step.key);

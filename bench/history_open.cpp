@@ -1,0 +1,131 @@
+// Times the opening of meru's History on a real clock: from the Enter on "7. History" to the
+// screen waiting for its first key, on journals of 100 and of 100,000 lines.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/journal.h"
+#include "frame/record.h"
+#include "meru/meru.h"
+#include "platform/console.h"
+#include "platform/drives.h"
+#include "platform/headless_device.h"
+#include "platform/launcher.h"
+#include "platform/machine.h"
+#include "platform/printer.h"
+
+namespace {
+
+namespace journal = rwc::frame::journal;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTargetMs = 50;
+
+// The scripted PC, noting on the real clock when the program asks for each key.
+class TimingDevice : public rwc::platform::HeadlessDevice {
+ public:
+  using HeadlessDevice::HeadlessDevice;
+  rwc::platform::Key WaitKey() override {
+    asked.push_back(Clock::now());
+    return HeadlessDevice::WaitKey();
+  }
+  std::vector<Clock::time_point> asked;
+};
+
+rwc::frame::ParticipantRecord Participant(const std::string& last) {
+  rwc::frame::ParticipantRecord r;
+  r.ActivityCode = 'r';
+  r.UnitsCode = 'm';
+  std::copy(last.begin(), last.end(), r.LastName.begin());
+  r.WeekGoalDistance = 25;
+  r.CurYear = 2026;
+  return r;
+}
+
+// lines lines, one posting every two hours back from now, alternately of records 1 and 2; with
+// sparse, record 2 has only its 13 oldest lines, at the start of the file; with dense, every line
+// is record 2's, one every two minutes, so that all of them fall into the chart's 26 weeks.
+void WriteJournal(const std::filesystem::path& path, int lines, bool sparse, bool dense) {
+  std::string text = std::string(journal::Header()) + "\r\n";
+  const auto now = std::chrono::system_clock::now();
+  const auto one = Participant("Smith"), two = Participant("Okafor");
+  for (int i = lines - 1; i >= 0; --i) {
+    const int record = dense ? 2 : sparse ? (i >= lines - 13 ? 2 : 1) : 1 + i % 2;
+    journal::Entry e = journal::For(record, record == 1 ? one : two, journal::Kind::kEvent);
+    e.posted = journal::LocalTimestamp(now - std::chrono::minutes((dense ? 2 : 120) * i));
+    e.weekday = 1 + i % 7;
+    e.typed_distance = e.distance = 3.5f + static_cast<float>(i % 10);
+    e.minutes = 30 + i % 20;
+    e.seconds = i % 60;
+    text += journal::Line(e);
+  }
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Milliseconds from the Enter on History to its first wait for a key.
+double OpenOnce(const std::filesystem::path& dir) {
+  rwc::platform::Console console;
+  TimingDevice device(console);
+  rwc::platform::CapturePrinter printer;
+  rwc::platform::RecordingLauncher launcher;
+  const rwc::platform::Drives drives(std::nullopt, std::nullopt, dir);
+  rwc::platform::Machine machine{console, device, printer, drives, launcher};
+  // meru reopens record 2's Functions Menu on "7. History", as after a program it started.
+  std::ofstream(dir / "rwc.ovl", std::ios::binary) << "\"F\",\"e\",\"n\",2,\"1\",7\r\n";
+  for (const int code : {13, 27, 27, 27})
+    device.Press(rwc::platform::Plain(static_cast<uint8_t>(code)));
+  rwc::meru::RunMeru(machine);
+  if (device.asked.size() < 2) return -1;
+  return std::chrono::duration<double, std::milli>(device.asked[1] - device.asked[0]).count();
+}
+
+double Median(const std::filesystem::path& dir, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(OpenOnce(dir));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rwc_history_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string db;
+  for (const auto& r : {Participant("Smith"), Participant("Okafor")}) {
+    const auto bytes = r.Bytes();
+    db.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::ofstream(dir / "rwc.db2", std::ios::binary) << db;
+  struct Case {
+    const char* what;
+    int lines;
+    bool sparse;
+    bool dense;
+  } cases[] = {
+      {"100-line journal", 100, false, false},
+      {"100,000-line journal", 100000, false, false},
+      {"100,000 lines, the participant's 13 lines at the start", 100000, true, false},
+      {"100,000 lines, all the participant's, all in 26 weeks", 100000, false, true},
+  };
+  int status = 0;
+  for (const auto& c : cases) {
+    WriteJournal(dir / "rwc.jnl", c.lines, c.sparse, c.dense);
+    const double ms = Median(dir, runs);
+    std::printf("history open, %-56s %8.2f ms  (target < %.0f ms, median of %d)\n", c.what, ms,
+                kTargetMs, runs);
+    if (ms < 0) status = 1;
+  }
+  std::filesystem::remove_all(dir);
+  return status;
+}
