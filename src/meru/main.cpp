@@ -13,12 +13,14 @@ int main(int argc, char** argv) {
       argc, argv,
       {"meru",
        "",
-       {"The main menu of the fitness log: participants, the weekly goal, a new year and the "
-        "display settings; starts evlog, weekstat and lifestat.",
+       {"The main menu of the fitness log: participants, the weekly goal, a new year, the "
+        "display settings and the history; starts evlog, weekstat and lifestat.",
         // meru has neither an F2 menu nor Ctrl+Right.
         "It works on the data files rwc.db2, rwc.ovl and rwc.cnf of the current directory (of "
         "drive B when started from drive A). Keys: F1 or ; help, Esc back; a choice by its "
         "number, or the arrow keys and Enter.",
+        "meru --export FILE and meru --export-history FILE write rwc.db2 and the history "
+        "rwc.jnl as CSV (- for standard output), without a terminal.",
         "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See meru(1)."}},
       rwc::meru::RunMeru);
 }
