@@ -93,9 +93,6 @@ constexpr std::string_view kNewerYears = "← newer years";
 constexpr std::array<std::string_view, 7> kDayNames = {"Mon", "Tue", "Wed", "Thu",
                                                        "Fri", "Sat", "Sun"};
 
-constexpr std::string_view kPrinted = "The history page was printed.";
-constexpr std::string_view kNotPrinted = "The printer did not take the whole page.";
-
 constexpr std::array<std::string_view, 31> kHelp{
     "History lists the participant's events",
     "as evlog posted them, newest first: the",
@@ -427,23 +424,17 @@ void Draw(HistoryPage& p) {
   }
 }
 
-// The page as shown, rows 1 to 22, through the PC's printer: code page 437, trailing blanks off.
+// The page as shown, rows 1 to 22, through the PC's printer: code page 437, trailing blanks off;
+// the key bar then says where it went, as after the programs' reports.
 void PrintPage(HistoryPage& p) {
   auto& printer = p.s.machine.printer;
-  bool ok = true;
-  for (int row = 1; row <= kBoxBottom && ok; ++row) {
+  for (int row = 1; row <= kBoxBottom; ++row) {
     std::string line = p.s.ui.console.Text(row, 1, platform::kColumns);
     const size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
-    ok = printer.PrintLine(line);
+    if (!printer.PrintLine(line)) break;
   }
-  printer.EndJob();
-  if (ok) {
-    p.s.Say(std::string(kPrinted));
-  } else {
-    p.s.Fail(std::string(kNotPrinted));
-  }
-  DrawMessage(p.s);
+  screen::ShowPrintNotice(p.s.ui, printer.EndJob());
 }
 
 void Scroll(HistoryPage& p, uint8_t code) {

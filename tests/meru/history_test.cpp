@@ -445,7 +445,17 @@ TEST(HistoryScreen, PrintsThePageAsShown) {
     EXPECT_EQ(platform::cp437::ToUtf8(bench.printer.lines()[row]), expected) << row;
   }
   EXPECT_EQ(bench.printer.jobs(), 1);
-  EXPECT_TRUE(Contains(HistoryShown(bench, 1).at(22), "The history page was printed."));
+  // The key bar says where the page went.
+  EXPECT_TRUE(Contains(HistoryShown(bench, 1).at(24), "Report sent to printer test"));
+}
+
+TEST(HistoryScreen, APageThePrinterDidNotTakeSaysSo) {
+  MeruBench bench;
+  bench.printer.FailFrom(3);
+  OpenHistory(bench, Okafor(), {kF2});
+  EXPECT_EQ(bench.printer.lines().size(), 3u);
+  EXPECT_TRUE(Contains(HistoryShown(bench, 1).at(24),
+                       "The report was not printed: the test printer stopped taking lines"));
 }
 
 }  // namespace
