@@ -95,14 +95,14 @@ std::optional<std::vector<std::string>> Fields(std::string_view line) {
 }
 
 template <typename T>
-bool ParseNumber(const std::string& text, T& value) {
+bool ParseNumber(std::string_view text, T& value) {
   if (text.empty()) return false;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 template <typename T>
-bool ParseOptional(const std::string& text, T& value) {
+bool ParseOptional(std::string_view text, T& value) {
   if (text.empty()) {
     value = T{};
     return true;
@@ -110,7 +110,7 @@ bool ParseOptional(const std::string& text, T& value) {
   return ParseNumber(text, value);
 }
 
-bool ParseUnit(const std::string& text, char& unit) {
+bool ParseUnit(std::string_view text, char& unit) {
   if (text == "km")
     unit = 'k';
   else if (text == "mi")
@@ -128,8 +128,8 @@ std::string IsoDate(int year, int month, int day) {
 
 bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  const std::string y(text.substr(0, 4)), m(text.substr(5, 2)), d(text.substr(8, 2));
-  return ParseNumber(y, year) && ParseNumber(m, month) && ParseNumber(d, day);
+  return ParseNumber(text.substr(0, 4), year) && ParseNumber(text.substr(5, 2), month) &&
+         ParseNumber(text.substr(8, 2), day);
 }
 
 bool OpenRegular(const std::filesystem::path& path, int flags, int& fd, struct stat& info,
@@ -215,15 +215,32 @@ std::string Line(const Entry& e) {
 std::optional<Entry> Parse(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const auto fields = Fields(line);
-  if (!fields || fields->size() != kColumns) return std::nullopt;
-  const auto& f = *fields;
+  // Most lines quote nothing: their fields are read where they stand, which keeps reading a long
+  // journal quick; a line with quotes is unquoted into fields of its own first.
+  std::array<std::string_view, kColumns> f;
+  std::optional<std::vector<std::string>> unquoted;
+  if (line.find('"') == std::string_view::npos) {
+    size_t n = 0;
+    for (size_t start = 0;; ++n) {
+      if (n == kColumns) return std::nullopt;
+      const size_t comma = line.find(',', start);
+      f[n] = line.substr(start,
+                         comma == std::string_view::npos ? std::string_view::npos : comma - start);
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    if (n + 1 != kColumns) return std::nullopt;
+  } else {
+    unquoted = Fields(line);
+    if (!unquoted || unquoted->size() != kColumns) return std::nullopt;
+    for (size_t i = 0; i < kColumns; ++i) f[i] = (*unquoted)[i];
+  }
   Entry e;
-  e.posted = f[0];
-  if (!PostedDate(e.posted)) return std::nullopt;
+  if (!PostedDate(f[0])) return std::nullopt;
+  e.posted = std::string(f[0]);
   if (!ParseNumber(f[1], e.record) || e.record < 1) return std::nullopt;
-  e.last_name = f[2];
-  e.first_name = f[3];
+  e.last_name = std::string(f[2]);
+  e.first_name = std::string(f[3]);
   size_t kind = 0;
   while (kind < kKindNames.size() && kKindNames[kind] != f[4]) ++kind;
   if (kind == kKindNames.size()) return std::nullopt;
