@@ -49,6 +49,8 @@ constexpr std::string_view kPaceHeading = "Date       Day Distance      Time    
 constexpr std::string_view kSpeedHeading = "Date       Day Distance      Time    Speed";
 constexpr std::string_view kNoEvents = "No events in the history yet.";
 constexpr std::string_view kReversal = "reversal";
+// A reversal stands out as the emphasised lines of the other programs do.
+constexpr screen::RolePair kReversalColors{6, 14};
 constexpr std::string_view kMoreBelow = ", more below";
 
 constexpr int kChartLeft = 52;
@@ -290,7 +292,7 @@ void DrawList(HistoryPage& p) {
     if (index >= p.Count()) break;
     const Entry& e = p.history.events[index];
     screen::Print(ui, kFirstEventRow + i, column, EventLine(e, p.unit, p.activity),
-                  e.kind == Kind::kReversal ? ui.Role(6, 14) : ValueColor(p.s));
+                  e.kind == Kind::kReversal ? ui.Role(kReversalColors) : ValueColor(p.s));
   }
   const size_t last = std::min(p.Count(), p.top + kEventRows);
   const std::string position =
