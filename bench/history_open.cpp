@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/headless_device.h"
+#include "platform/key.h"
 #include "platform/launcher.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
@@ -30,14 +31,21 @@ using Clock = std::chrono::steady_clock;
 constexpr double kTargetMs = 50;
 
 // The scripted PC, noting on the real clock when the program asks for each key.
+// It also keeps the title row shown at each wait, to make sure the time is History's.
 class TimingDevice : public rwc::platform::HeadlessDevice {
  public:
-  using HeadlessDevice::HeadlessDevice;
+  explicit TimingDevice(rwc::platform::Console& console)
+      : HeadlessDevice(console), console_(console) {}
   rwc::platform::Key WaitKey() override {
     asked.push_back(Clock::now());
+    titles.push_back(console_.RowUtf8(1));
     return HeadlessDevice::WaitKey();
   }
   std::vector<Clock::time_point> asked;
+  std::vector<std::string> titles;
+
+ private:
+  rwc::platform::Console& console_;
 };
 
 rwc::frame::ParticipantRecord Participant(const std::string& last) {
@@ -70,7 +78,8 @@ void WriteJournal(const std::filesystem::path& path, int lines, bool sparse, boo
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Milliseconds from the Enter on History to its first wait for a key.
+// Milliseconds from the key that chooses History to its first wait for a key; -1 when History did
+// not open.
 double OpenOnce(const std::filesystem::path& dir) {
   rwc::platform::Console console;
   TimingDevice device(console);
@@ -78,13 +87,20 @@ double OpenOnce(const std::filesystem::path& dir) {
   rwc::platform::RecordingLauncher launcher;
   const rwc::platform::Drives drives(std::nullopt, std::nullopt, dir);
   rwc::platform::Machine machine{console, device, printer, drives, launcher};
-  // meru reopens record 2's Functions Menu on "7. History", as after a program it started.
-  std::ofstream(dir / "rwc.ovl", std::ios::binary) << "\"F\",\"e\",\"n\",2,\"1\",7\r\n";
-  for (const int code : {13, 27, 27, 27})
+  // Record 2 chosen in the Participants Menu, then 7 in its Functions Menu.
+  device.Press(rwc::platform::Extended(rwc::platform::keys::kDown));
+  for (const int code : {13, int{'7'}, 27, 27, 27}) {
     device.Press(rwc::platform::Plain(static_cast<uint8_t>(code)));
+  }
   rwc::meru::RunMeru(machine);
-  if (device.asked.size() < 2) return -1;
-  return std::chrono::duration<double, std::milli>(device.asked[1] - device.asked[0]).count();
+  constexpr size_t kHistoryWait = 3;
+  if (device.asked.size() <= kHistoryWait ||
+      device.titles[kHistoryWait].find("H I S T O R Y") == std::string::npos) {
+    return -1;
+  }
+  return std::chrono::duration<double, std::milli>(device.asked[kHistoryWait] -
+                                                   device.asked[kHistoryWait - 1])
+      .count();
 }
 
 double Median(const std::filesystem::path& dir, int runs) {
@@ -122,9 +138,13 @@ int main(int argc, char** argv) {
   for (const auto& c : cases) {
     WriteJournal(dir / "rwc.jnl", c.lines, c.sparse, c.dense);
     const double ms = Median(dir, runs);
+    if (ms < 0) {
+      std::printf("history open, %s: History did not open\n", c.what);
+      status = 1;
+      continue;
+    }
     std::printf("history open, %-56s %8.2f ms  (target < %.0f ms, median of %d)\n", c.what, ms,
                 kTargetMs, runs);
-    if (ms < 0) status = 1;
   }
   std::filesystem::remove_all(dir);
   return status;
