@@ -114,6 +114,10 @@ double Median(const std::filesystem::path& dir, int runs) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (runs < 1) {
+    std::fprintf(stderr, "usage: history_open_bench [RUNS]  (RUNS a whole number from 1)\n");
+    return 2;
+  }
   const auto dir =
       std::filesystem::temp_directory_path() / ("rwc_history_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
