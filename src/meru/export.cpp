@@ -1,13 +1,14 @@
 // The CSV forms of rwc.db2 and rwc.jnl.
 #include "meru/export.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <string_view>
 #include <vector>
 
@@ -127,23 +128,59 @@ std::vector<std::string> Fields(int n, const frame::ParticipantRecord& r) {
   return f;
 }
 
-void WriteLine(std::ostream& out, const std::vector<std::string>& fields) {
+bool WriteLine(const ExportSink& out, const std::vector<std::string>& fields) {
+  std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out << ',';
-    out << Quoted(fields[i]);
+    if (i) line += ',';
+    line += Quoted(fields[i]);
   }
-  out << "\r\n";
+  line += "\r\n";
+  return out(line);
 }
+
+// Writes to a file descriptor in blocks, so that a large export is neither held whole in memory
+// nor written a line at a time.
+class FdSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool Put(std::string_view text) {
+    buffer_ += text;
+    return buffer_.size() < kBlock || Flush();
+  }
+  bool Flush() {
+    size_t done = 0;
+    while (ok_ && done < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = errno;
+        ok_ = false;
+      } else {
+        done += static_cast<size_t>(n);
+      }
+    }
+    buffer_.clear();
+    return ok_;
+  }
+  int error() const { return error_; }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  int fd_;
+  std::string buffer_;
+  bool ok_ = true;
+  int error_ = 0;
+};
 
 }  // namespace
 
-bool ExportRecords(const std::filesystem::path& db2, std::ostream& out, std::string& error) {
+bool ExportRecords(const std::filesystem::path& db2, const ExportSink& out, std::string& error) {
   frame::RecordFile file;
-  if (file.Open(db2) != frame::IoStatus::kOk) {
+  if (file.Open(db2, frame::OpenMode::kReadOnly) != frame::IoStatus::kOk) {
     error = "cannot open " + db2.string() + ": " + std::strerror(errno);
     return false;
   }
-  WriteLine(out, Columns());
+  if (!WriteLine(out, Columns())) return false;
   const int count = file.Count();
   for (int n = 1; n <= count; ++n) {
     frame::ParticipantRecord record;
@@ -151,12 +188,12 @@ bool ExportRecords(const std::filesystem::path& db2, std::ostream& out, std::str
       error = "cannot read record " + std::to_string(n) + " of " + db2.string();
       return false;
     }
-    WriteLine(out, Fields(n, record));
+    if (!WriteLine(out, Fields(n, record))) return false;
   }
-  return static_cast<bool>(out);
+  return true;
 }
 
-bool ExportHistory(const std::filesystem::path& journal, std::ostream& out, int& skipped,
+bool ExportHistory(const std::filesystem::path& journal, const ExportSink& out, int& skipped,
                    std::string& error) {
   const frame::journal::Reading reading = frame::journal::ReadAll(journal);
   skipped = reading.skipped;
@@ -164,9 +201,11 @@ bool ExportHistory(const std::filesystem::path& journal, std::ostream& out, int&
     error = "cannot read " + journal.string() + ": " + reading.error;
     return false;
   }
-  out << frame::journal::Header() << "\r\n";
-  for (const auto& entry : reading.entries) out << frame::journal::Line(entry);
-  return static_cast<bool>(out);
+  if (!out(std::string(frame::journal::Header()) + "\r\n")) return false;
+  for (const auto& entry : reading.entries) {
+    if (!out(frame::journal::Line(entry))) return false;
+  }
+  return true;
 }
 
 std::optional<int> RunExport(int argc, char** argv, const platform::Drives& drives) {
@@ -186,26 +225,32 @@ std::optional<int> RunExport(int argc, char** argv, const platform::Drives& driv
     return 1;
   }
   const std::string_view target = argv[2];
-  std::ofstream file;
+  int fd = STDOUT_FILENO;
   if (target != "-") {
-    file.open(std::string(target), std::ios::binary | std::ios::trunc);
-    if (!file) {
-      std::fprintf(stderr, "meru: cannot write %s\n", argv[2]);
+    fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      std::fprintf(stderr, "meru: cannot write %s: %s\n", argv[2], std::strerror(errno));
       return 1;
     }
   }
-  std::ostream& out = target == "-" ? std::cout : file;
+  FdSink sink(fd);
+  const ExportSink out = [&](std::string_view text) { return sink.Put(text); };
   std::string error;
   int skipped = 0;
-  const bool ok =
+  bool ok =
       history ? ExportHistory(*source, out, skipped, error) : ExportRecords(*source, out, error);
-  out.flush();
-  if (ok && !out) error = "cannot write " + std::string(target);
+  bool written = sink.Flush();
+  if (fd != STDOUT_FILENO && ::close(fd) != 0 && written) written = false;
+  if (!written) {
+    error = "cannot write " + std::string(target) + ": " +
+            std::strerror(sink.error() ? sink.error() : errno);
+    ok = false;
+  }
   if (skipped > 0) {
     std::fprintf(stderr, "meru: %d damaged line%s of %s skipped\n", skipped,
                  skipped == 1 ? "" : "s", source->c_str());
   }
-  if (!ok || !out) {
+  if (!ok) {
     std::fprintf(stderr, "meru: %s\n", error.c_str());
     return 1;
   }

@@ -18,6 +18,14 @@
 namespace rwc::meru {
 namespace {
 
+// An export sink that keeps what it is given.
+ExportSink Into(std::string& text) {
+  return [&text](std::string_view part) {
+    text += part;
+    return true;
+  };
+}
+
 template <typename T>
 T At(const std::array<uint8_t, frame::kRecordSize>& b, size_t offset) {
   T value;
@@ -106,10 +114,10 @@ TEST(Export, EveryRecordAsOneLineWithTheFiguresStored) {
     std::ofstream out(bench.File("rwc.db2"), std::ios::binary);
     for (const auto& b : raw) out.write(reinterpret_cast<const char*>(b.data()), b.size());
   }
-  std::ostringstream csv;
+  std::string csv;
   std::string error;
-  ASSERT_TRUE(ExportRecords(bench.File("rwc.db2"), csv, error)) << error;
-  const auto lines = Lines(csv.str());
+  ASSERT_TRUE(ExportRecords(bench.File("rwc.db2"), Into(csv), error)) << error;
+  const auto lines = Lines(csv);
   ASSERT_EQ(lines.size(), 4u);
   const auto header = SplitCsv(lines[0]);
   std::map<std::string, size_t> column;
@@ -152,12 +160,12 @@ TEST(Export, HistoryKeepsTheLinesThatParseAndCountsTheOthers) {
   const std::string good = frame::journal::Line(e);
   bench.WriteText("rwc.jnl", std::string(frame::journal::Header()) + "\r\n" + good +
                                  "garbage,line\r\n" + good + "2026-12-24T18:05");
-  std::ostringstream csv;
+  std::string csv;
   int skipped = -1;
   std::string error;
-  ASSERT_TRUE(ExportHistory(bench.File("rwc.jnl"), csv, skipped, error)) << error;
+  ASSERT_TRUE(ExportHistory(bench.File("rwc.jnl"), Into(csv), skipped, error)) << error;
   EXPECT_EQ(skipped, 2);
-  EXPECT_EQ(csv.str(), std::string(frame::journal::Header()) + "\r\n" + good + good);
+  EXPECT_EQ(csv, std::string(frame::journal::Header()) + "\r\n" + good + good);
 }
 
 }  // namespace
