@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -228,6 +231,18 @@ std::function<std::string(int)> RepeatFunction() {
   return suffix;
 }
 
+// The painter weighs many movements, erases and repeats for every frame: each string is worked
+// out by terminfo once and remembered.
+std::function<std::string(int)> Remembered(std::function<std::string(int)> make) {
+  if (!make) return {};
+  auto known = std::make_shared<std::unordered_map<int, std::string>>();
+  return [make = std::move(make), known](int n) {
+    const auto [at, added] = known->try_emplace(n);
+    if (added) at->second = make(n);
+    return at->second;
+  };
+}
+
 bool LocaleIsUtf8() {
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -384,7 +399,7 @@ void TerminalDevice::SetUpPainter() {
   strings.renditions.foreground = ColourStrings("setaf", "setf", colours_, palette_);
   strings.renditions.background = ColourStrings("setab", "setb", colours_, palette_);
   strings.clear = Expand(Capability("clear"));
-  strings.repeat = RepeatFunction();
+  strings.repeat = Remembered(RepeatFunction());
   // In UTF-8 the line-drawing set serves the repeats of a line.
   if (glyphs_ == terminal::GlyphSet::kLineDrawing || strings.repeat) {
     strings.enter_line_drawing = Expand(Capability("smacs"));
@@ -392,20 +407,22 @@ void TerminalDevice::SetUpPainter() {
     strings.line_drawing_pairs = Capability("acsc");
   }
   if (glyphs_ != terminal::GlyphSet::kUnicode) strings.locale_glyphs = terminal::GlyphsOfLocale();
-  strings.move = [](int row, int column) { return MoveTo(row - 1, column - 1); };
+  strings.move = [at = Remembered([](int key) { return MoveTo(key / 1024, key % 1024); })](
+                     int row, int column) { return at((row - 1) * 1024 + (column - 1)); };
   strings.reset_before_move = !Flag("msgr");
   strings.bottom_right_scrolls =
       Flag("am") && !Flag("xenl") && viewport_.ToWindow(kRows, kColumns) == std::pair(LINES, COLS);
   if (const std::string cuf = Capability("cuf"); !cuf.empty()) {
-    strings.move_right = [cuf](int count) { return Expand(::tiparm(cuf.c_str(), count)); };
+    strings.move_right =
+        Remembered([cuf](int count) { return Expand(::tiparm(cuf.c_str(), count)); });
   }
   if (const std::string hpa = Capability("hpa"); !hpa.empty()) {
-    strings.move_to_column = [hpa](int column) {
-      return Expand(::tiparm(hpa.c_str(), column - 1));
-    };
+    strings.move_to_column =
+        Remembered([hpa](int column) { return Expand(::tiparm(hpa.c_str(), column - 1)); });
   }
   if (const std::string ech = Capability("ech"); !ech.empty()) {
-    strings.erase_cells = [ech](int count) { return Expand(::tiparm(ech.c_str(), count)); };
+    strings.erase_cells =
+        Remembered([ech](int count) { return Expand(::tiparm(ech.c_str(), count)); });
   }
   // Around a screen smaller than the window the terminal's own colours stay: no erase to the
   // end of a row, and no clear in the screen's background.
