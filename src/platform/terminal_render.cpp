@@ -187,7 +187,9 @@ Palette PaletteFor(int terminal_colours, const char* colorterm, const char* rwc_
                                                                         : Palette::kTerminal;
 }
 
-int PcPaletteIndex(int pc_colour) {
+namespace {
+
+int NearestPaletteIndex(int pc_colour) {
   // The PC's text colours; brown is dark yellow with half its green.
   static constexpr std::array<uint32_t, 16> kPc = {
       0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -219,6 +221,20 @@ int PcPaletteIndex(int pc_colour) {
     }
   }
   return best;
+}
+
+}  // namespace
+
+int PcPaletteIndex(int pc_colour) {
+  // Asked for every cell of every frame: worked out once for the sixteen colours.
+  static const std::array<int, 16> kNearest = [] {
+    std::array<int, 16> nearest{};
+    for (int colour = 0; colour < 16; ++colour) {
+      nearest[static_cast<size_t>(colour)] = NearestPaletteIndex(colour);
+    }
+    return nearest;
+  }();
+  return kNearest[static_cast<size_t>(pc_colour & 15)];
 }
 
 int TerminalColour(int curses_colour, Palette palette) {
@@ -646,6 +662,7 @@ std::string Painter::Update(const Console& next, std::optional<std::pair<int, in
           const size_t i = index + static_cast<size_t>(c - column);
           more_on_row = more_on_row || (changed(row, c) && !unwritable(row, c));
           to_end = to_end && !at_cursor(row, c) && LooksSame(wanted, wanted_[i], false);
+          if (more_on_row && !to_end) break;  // neither can change any more
         }
         if (SendRun(out, row, column, last, to_end, more_on_row)) {
           column = last;
