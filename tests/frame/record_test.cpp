@@ -266,6 +266,35 @@ TEST(RecordFileUpdate, AnUncertainWriteFoundInTheFileIsNotAppliedAgain) {
   EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, 25.0);
 }
 
+// What is kept beside the record (the history journal) is told of each change once, with the
+// record as it was read and as it was written, also when a retry finds an uncertain write there.
+TEST(RecordFileUpdate, AfterWriteSeesEachChangeOnceWithTheRecordBeforeAndAfter) {
+  testing::TestBench bench;
+  ParticipantRecord start;
+  start.CurYearDistance = 5;
+  bench.WriteRecords({start});
+  RecordFile file;
+  ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  std::vector<std::pair<float, float>> seen;
+  const AfterWrite note = [&](const ParticipantRecord& before, const ParticipantRecord& after) {
+    seen.emplace_back(before.CurYearDistance, after.CurYearDistance);
+  };
+  UncertainWrite uncertain;
+  ParticipantRecord result;
+  EXPECT_EQ(file.Update(1, "add ten", AddTen, {}, uncertain, result, note),
+            UpdateOutcome::kWritten);
+  // A write that ended uncertain but reached the file: the retry finds it and notes it once.
+  ParticipantRecord reached = bench.ReadRecord(1);
+  const auto before = reached.Bytes();
+  AddTen(reached);
+  bench.WriteRecords({reached});
+  uncertain = UncertainWrite{true, 1, "add ten", reached.Bytes(), before};
+  EXPECT_EQ(file.Update(1, "add ten", AddTen, {}, uncertain, result, note),
+            UpdateOutcome::kWritten);
+  EXPECT_EQ(bench.ReadRecord(1).CurYearDistance, 25.0);
+  EXPECT_EQ(seen, (std::vector<std::pair<float, float>>{{5.0f, 15.0f}, {15.0f, 25.0f}}));
+}
+
 // What the uncertain write left decides: a record as it was before is changed as asked, and a
 // different change is made even when the record reads as the uncertain one would have left it.
 TEST(RecordFileUpdate, AnUncertainWriteNotFoundOrAnotherChangeIsApplied) {
