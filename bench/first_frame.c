@@ -29,6 +29,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,10 +77,11 @@ typedef struct {
 static Program programs[kMaxPrograms];
 static int program_count;
 
+// Seconds, to the microsecond; the parent and the child it forks read the same clock.
 static double Now(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+  struct timeval t;
+  gettimeofday(&t, NULL);
+  return (double)t.tv_sec + (double)t.tv_usec / 1e6;
 }
 
 static size_t ParseHex(const char* text, unsigned char* out, size_t capacity) {

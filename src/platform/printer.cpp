@@ -50,9 +50,9 @@ class HoldBrokenPipe {
       sigset_t pipe_only;
       sigemptyset(&pipe_only);
       sigaddset(&pipe_only, SIGPIPE);
-      const timespec now{0, 0};
-      while (sigtimedwait(&pipe_only, nullptr, &now) < 0 && errno == EINTR) {
-      }
+      // It is pending, so taking it returns at once.
+      int taken = 0;
+      sigwait(&pipe_only, &taken);
     }
     pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
   }
