@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "frame/csv.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 
@@ -34,28 +35,6 @@ constexpr std::array<std::string_view, 7> kWeekdays = {
 
 std::string_view UnitName(char unit) {
   return unit == 'k' ? "km" : "mi";
-}
-
-template <typename T>
-std::string Number(T value) {
-  std::array<char, 64> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
-}
-
-std::string Quoted(std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
-  std::string out = "\"";
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
-std::string Trimmed(std::string_view field) {
-  const size_t end = field.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
 }
 
 // The fields of one CSV line; nothing when a quote is out of place.
@@ -118,12 +97,6 @@ bool ParseUnit(std::string_view text, char& unit) {
   else
     return false;
   return true;
-}
-
-std::string IsoDate(int year, int month, int day) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", year, month, day);
-  return text.data();
 }
 
 bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
@@ -192,22 +165,23 @@ std::string Line(const Entry& e) {
   f.push_back(event && e.weekday >= 1 && e.weekday <= 7
                   ? std::string(kWeekdays[static_cast<size_t>(e.weekday - 1)])
                   : "");
-  f.push_back(event ? Number(e.typed_distance) : "");
+  f.push_back(event ? csv::Number(e.typed_distance) : "");
   f.push_back(event ? std::string(UnitName(e.typed_unit)) : "");
-  f.push_back(event ? Number(e.distance) : "");
+  f.push_back(event ? csv::Number(e.distance) : "");
   f.emplace_back(UnitName(e.unit));
   f.push_back(event ? std::to_string(e.hours) : "");
   f.push_back(event ? std::to_string(e.minutes) : "");
   f.push_back(event ? std::to_string(e.seconds) : "");
-  f.push_back(event && e.long_month != 0 ? IsoDate(e.long_year, e.long_month, e.long_day) : "");
+  f.push_back(event && e.long_month != 0 ? csv::IsoDate(e.long_year, e.long_month, e.long_day)
+                                         : "");
   f.push_back(e.kind == Kind::kNewYear ? std::to_string(e.year) : "");
-  f.push_back(e.kind == Kind::kNewYear ? Number(e.year_distance) : "");
-  f.push_back(e.kind == Kind::kWeeklyGoal ? Number(e.goal_distance) : "");
-  f.push_back(e.kind == Kind::kWeeklyGoal ? Number(e.goal_rate) : "");
+  f.push_back(e.kind == Kind::kNewYear ? csv::Number(e.year_distance) : "");
+  f.push_back(e.kind == Kind::kWeeklyGoal ? csv::Number(e.goal_distance) : "");
+  f.push_back(e.kind == Kind::kWeeklyGoal ? csv::Number(e.goal_rate) : "");
   std::string line;
   for (size_t i = 0; i < f.size(); ++i) {
     if (i) line += ',';
-    line += Quoted(f[i]);
+    line += csv::Field(f[i]);
   }
   return line + "\r\n";
 }
@@ -297,10 +271,8 @@ Entry For(int record_number, const ParticipantRecord& record, Kind kind) {
   Entry e;
   e.posted = LocalTimestamp(std::chrono::system_clock::now());
   e.record = record_number;
-  e.last_name = Trimmed(
-      platform::cp437::ToUtf8(std::string_view(record.LastName.data(), record.LastName.size())));
-  e.first_name = Trimmed(
-      platform::cp437::ToUtf8(std::string_view(record.FirstName.data(), record.FirstName.size())));
+  e.last_name = csv::Name(std::string_view(record.LastName.data(), record.LastName.size()));
+  e.first_name = csv::Name(std::string_view(record.FirstName.data(), record.FirstName.size()));
   e.kind = kind;
   e.unit = InKilometres(record.UnitsCode) ? 'k' : 'm';
   return e;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/csv.h"
 #include "frame/journal.h"
 #include "frame/record_file.h"
 #include "platform/cp437.h"
@@ -19,36 +20,12 @@
 namespace rwc::meru {
 namespace {
 
-template <typename T>
-std::string Number(T value) {
-  std::array<char, 64> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
-}
-
-std::string Quoted(std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
-  std::string out = "\"";
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
-template <size_t N>
-std::string Name(const std::array<char, N>& field) {
-  const std::string text = platform::cp437::ToUtf8(std::string_view(field.data(), N));
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+using frame::csv::Number;
 
 // A stored date as year-month-day; an empty date (all zero) as an empty field.
 std::string Date(int16_t month, int16_t day, int16_t year) {
   if (month == 0 && day == 0 && year == 0) return "";
-  std::array<char, 40> text{};
-  std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", year, month, day);
-  return text.data();
+  return frame::csv::IsoDate(year, month, day);
 }
 
 std::vector<std::string> Columns() {
@@ -90,8 +67,8 @@ std::vector<std::string> Columns() {
 
 std::vector<std::string> Fields(int n, const frame::ParticipantRecord& r) {
   std::vector<std::string> f = {std::to_string(n),
-                                Name(r.LastName),
-                                Name(r.FirstName),
+                                frame::csv::Name({r.LastName.data(), r.LastName.size()}),
+                                frame::csv::Name({r.FirstName.data(), r.FirstName.size()}),
                                 platform::cp437::ToUtf8(std::string(1, r.ActivityCode)),
                                 platform::cp437::ToUtf8(std::string(1, r.UnitsCode)),
                                 Number(r.WeekGoalDistance),
@@ -132,7 +109,7 @@ bool WriteLine(const ExportSink& out, const std::vector<std::string>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) line += ',';
-    line += Quoted(fields[i]);
+    line += frame::csv::Field(fields[i]);
   }
   line += "\r\n";
   return out(line);
