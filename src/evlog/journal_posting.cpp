@@ -2,29 +2,8 @@
 // a long event.
 #include "evlog/recorder.h"
 #include "frame/journal.h"
-#include "screen/distance_units.h"
 
 namespace rwc::evlog {
-namespace {
-
-using screen::kKilometresToMiles;
-using screen::kMilesToKilometres;
-using screen::kRoundingAddend;
-using screen::RoundToTenth;
-
-// The distance as the posting added it: cut to a tenth, converted to the record's unit and cut
-// again, as the record received it.
-float PostedDistance(const RecorderState& s, const frame::ParticipantRecord& record) {
-  float d = RoundToTenth(s.EventDistance + kRoundingAddend);
-  const bool event_in_kilometres = s.EventUnit == 'k';
-  if ((record.UnitsCode == 'k') != event_in_kilometres) {
-    const float converted = d * (event_in_kilometres ? kKilometresToMiles : kMilesToKilometres);
-    d = RoundToTenth(converted + kRoundingAddend);
-  }
-  return d;
-}
-
-}  // namespace
 
 void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
                     const frame::ParticipantRecord& after, bool reversing) {
@@ -37,7 +16,7 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
   e.typed_distance = s.EventDistance;
   e.typed_unit = s.EventUnit == 'k' ? 'k' : 'm';
   const int sign = reversing ? -1 : 1;
-  e.distance = static_cast<float>(sign) * PostedDistance(s, after);
+  e.distance = static_cast<float>(sign) * PostedDistance(s, after.UnitsCode);
   e.hours = sign * s.EventHours;
   e.minutes = sign * s.EventMinutes;
   e.seconds = sign * s.EventSeconds;

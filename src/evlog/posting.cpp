@@ -9,6 +9,18 @@
 #include "screen/record_wait.h"
 
 namespace rwc::evlog {
+
+float PostedDistance(const RecorderState& s, char units_code) {
+  float d = screen::RoundToTenth(s.EventDistance + screen::kRoundingAddend);
+  // The units are compared by what they mean: only "k" is kilometres, on either side.
+  if (frame::InKilometres(units_code) != frame::InKilometres(s.EventUnit)) {
+    const float converted = d * (frame::InKilometres(s.EventUnit) ? screen::kKilometresToMiles
+                                                                  : screen::kMilesToKilometres);
+    d = screen::RoundToTenth(converted + screen::kRoundingAddend);
+  }
+  return d;
+}
+
 namespace {
 
 using screen::Attr;
@@ -89,10 +101,6 @@ static_assert(screen::EveryLineFitsIn(kNotWritten, kFailureInner) &&
               screen::EveryLineFitsIn(kUncertain, kFailureInner) &&
               screen::EveryLineFitsIn(kReadOnly, kFailureInner));
 
-using screen::kKilometresToMiles;
-using screen::kMilesToKilometres;
-using screen::kRoundingAddend;
-using screen::RoundToTenth;
 constexpr float kFloor = 0.0f;
 
 // The last two characters of a time value's text: 5 shows as " 5".
@@ -185,14 +193,7 @@ void FloorAt0(double& value) {
 void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) {
   const auto& s = rec.state;
   if (s.WeekAction == "Begin" && !reversing) RollWeek(record);
-  float d = RoundToTenth(s.EventDistance + kRoundingAddend);
-  // The units are compared by what they mean: only "k" is kilometres, on either side.
-  const bool record_in_kilometres = frame::InKilometres(record.UnitsCode);
-  const bool event_in_kilometres = frame::InKilometres(s.EventUnit);
-  if (record_in_kilometres != event_in_kilometres) {
-    const float converted = d * (event_in_kilometres ? kKilometresToMiles : kMilesToKilometres);
-    d = RoundToTenth(converted + kRoundingAddend);
-  }
+  float d = PostedDistance(s, record.UnitsCode);
   float hours = static_cast<float>(s.EventHours);
   float minutes = static_cast<float>(s.EventMinutes);
   float seconds = static_cast<float>(s.EventSeconds);

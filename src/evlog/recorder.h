@@ -73,6 +73,9 @@ int32_t FieldWhole(std::string_view text);
 // Verification and posting.
 void VerifyAndPost(Recorder& rec);
 void RollWeek(frame::ParticipantRecord& record);
+// The event's distance as a posting adds it to a record in units_code: cut to a tenth, converted
+// to the record's unit and cut again.
+float PostedDistance(const RecorderState& s, char units_code);
 // Appends the posting's line to rwc.jnl, with the record as it was read and as it was written. A
 // line that cannot be written leaves the posting as it is; the meru started next says so.
 void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
