@@ -2,11 +2,11 @@
 #include "meru/history.h"
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <map>
 
 #include "screen/distance_units.h"
+#include "screen/whole_numbers.h"
 
 namespace rwc::meru {
 namespace {
@@ -97,7 +97,7 @@ std::vector<int> BarSteps(const std::vector<double>& weeks, int steps) {
       out.push_back(0);
       continue;
     }
-    const int step = static_cast<int>(std::nearbyint(w / largest * steps));
+    const int step = static_cast<int>(screen::NearestWhole(w / largest * steps));
     out.push_back(std::clamp(step, 1, steps));
   }
   return out;

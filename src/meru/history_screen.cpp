@@ -2,7 +2,6 @@
 // weeks, and a second page of totals per month and per year; both print as they are shown.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/key.h"
 #include "screen/number_format.h"
+#include "screen/whole_numbers.h"
 
 namespace rwc::meru {
 namespace {
@@ -167,7 +167,8 @@ std::string RateText(double distance, int64_t seconds, char activity) {
   if (frame::IsCycler(activity)) {
     return Trim(screen::FormatNumber("####.#", distance * 3600.0 / static_cast<double>(seconds)));
   }
-  const auto pace = static_cast<int64_t>(std::nearbyint(static_cast<double>(seconds) / distance));
+  const auto pace =
+      static_cast<int64_t>(screen::NearestWhole(static_cast<double>(seconds) / distance));
   return std::to_string(pace / 60) + ":" + TwoDigits(static_cast<int>(pace % 60));
 }
 
@@ -308,7 +309,9 @@ void DrawChart(HistoryPage& p) {
   const double largest = weeks.empty() ? 0 : *std::max_element(weeks.begin(), weeks.end());
   const double goal = static_cast<double>(p.s.Record(p.n).WeekGoalDistance);
   const int goal_halves =
-      largest > 0 && goal > 0 ? static_cast<int>(std::nearbyint(goal / largest * kBarRows * 2)) : 0;
+      largest > 0 && goal > 0
+          ? static_cast<int>(screen::NearestWhole(goal / largest * kBarRows * 2))
+          : 0;
   screen::Print(
       ui, kLargestRow, column,
       largest > 0 ? std::string(kLargest) + Distance(largest, p.unit) : std::string(kNoWeeks),

@@ -9,7 +9,6 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
-#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -143,7 +142,7 @@ class AlsaTonePlayer : public TonePlayer {
   }
 
   static snd_pcm_uframes_t CushionFrames() {
-    return static_cast<snd_pcm_uframes_t>(std::lround(kCushionSeconds * kRate));
+    return static_cast<snd_pcm_uframes_t>(kCushionSeconds * kRate + 0.5);
   }
 
   void Close() {
@@ -172,7 +171,8 @@ class AlsaTonePlayer : public TonePlayer {
     // The run's length in frames is rounded once, not tone by tone, so the sound keeps step with
     // the clock however many tones the run has.
     run_seconds_ += seconds;
-    const auto target = static_cast<int64_t>(std::llround(run_seconds_ * kRate));
+    // The run's time is never negative, so adding a half and cutting off the fraction rounds it.
+    const auto target = static_cast<int64_t>(run_seconds_ * kRate + 0.5);
     if (target > run_frames_) {
       wave_.Append(frequency, static_cast<size_t>(target - run_frames_), samples_);
       run_frames_ = target;

@@ -8,6 +8,17 @@
 
 namespace rwc::screen {
 
+// The nearest whole number, ties to even, worked out here rather than by the maths library, which
+// no program then needs to load: adding and taking away 2^52 leaves no bits for a fraction, and
+// the processor's rounding to nearest decides the tie. Values that are already whole (and those
+// that are not numbers) come back as they are; the sign of a zero is kept.
+inline double NearestWhole(double value) {
+  constexpr double kNoFraction = 4503599627370496.0;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kNoFraction)) return value;
+  return std::copysign((magnitude + kNoFraction) - kNoFraction, value);
+}
+
 inline std::optional<int16_t> TruncateToInt16(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   const double whole = std::trunc(value);
@@ -18,14 +29,14 @@ inline std::optional<int16_t> TruncateToInt16(double value) {
 // Nearest whole number, ties to even.
 inline std::optional<int16_t> RoundToInt16(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  const double whole = std::nearbyint(value);
+  const double whole = NearestWhole(value);
   if (whole < -32768.0 || whole > 32767.0) return std::nullopt;
   return static_cast<int16_t>(whole);
 }
 
 inline std::optional<int32_t> RoundToInt32(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  const double whole = std::nearbyint(value);
+  const double whole = NearestWhole(value);
   if (whole < -2147483648.0 || whole > 2147483647.0) return std::nullopt;
   return static_cast<int32_t>(whole);
 }

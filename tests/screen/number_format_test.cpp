@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "screen/whole_numbers.h"
 
@@ -384,5 +385,37 @@ TEST(WholeNumbers, RoundAndTruncateAtTiesAndLimits) {
   }
 }
 
+// The programs' own rounding agrees with the C library's, ties to even, on every kind of value:
+// halves on both sides of zero, the edges where doubles stop having fractions, signed zeros,
+// infinities and not-a-number.
+TEST(WholeNumbers, NearestWholeMatchesTheLibrary) {
+  const double two52 = 4503599627370496.0;
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -2.5,
+                                1e300,
+                                -1e300,
+                                two52 - 0.5,
+                                -(two52 - 0.5),
+                                two52,
+                                two52 + 1,
+                                two52 * 2 + 2,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  for (int i = -4000; i <= 4000; ++i) values.push_back(i / 8.0 + (i % 3) * 1e-9);
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    const double ours = NearestWhole(v);
+    EXPECT_EQ(ours, std::nearbyint(v));
+    EXPECT_EQ(std::signbit(ours), std::signbit(std::nearbyint(v)));
+  }
+  EXPECT_TRUE(std::isnan(NearestWhole(std::numeric_limits<double>::quiet_NaN())));
+}
 }  // namespace
 }  // namespace rwc::screen
