@@ -1,24 +1,35 @@
 // The text screen grid.
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace rwc::platform {
 
 void Console::Write(int row, int column, std::string_view cp437, Attr attr) {
   if (row < 1 || row > kRows) return;
-  for (char c : cp437) {
-    if (column >= 1 && column <= kColumns) {
-      cells_[Index(row, column)] = Cell{static_cast<uint8_t>(c), attr};
-    }
-    ++column;
+  // Only the part of the text that falls on the row is kept; the cursor goes past all of it.
+  const long end = static_cast<long>(column) + static_cast<long>(cp437.size());
+  const long first = std::max<long>(column, 1);
+  const long last = std::min<long>(end - 1, kColumns);
+  for (long c = first; c <= last; ++c) {
+    cells_[Index(row, static_cast<int>(c))] =
+        Cell{static_cast<uint8_t>(cp437[static_cast<size_t>(c - column)]), attr};
   }
-  MoveCursor(row, column > kColumns ? kColumns : column);
+  MoveCursor(row, end > kColumns ? kColumns : static_cast<int>(end));
 }
 
 void Console::Fill(int row, int column, uint8_t ch, int count, Attr attr) {
-  Write(row, column, std::string(static_cast<size_t>(count > 0 ? count : 0), static_cast<char>(ch)),
-        attr);
+  if (row < 1 || row > kRows) return;
+  const long end = static_cast<long>(column) + std::max(count, 0);
+  const long first = std::max<long>(column, 1);
+  const long last = std::min<long>(end - 1, kColumns);
+  if (first <= last) {
+    const auto from = cells_.begin() + Index(row, static_cast<int>(first));
+    std::fill(from, from + (last - first + 1), Cell{ch, attr});
+  }
+  MoveCursor(row, end > kColumns ? kColumns : static_cast<int>(end));
 }
 
 void Console::Clear(Attr attr) {

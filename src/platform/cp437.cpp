@@ -1,8 +1,8 @@
 // Code page 437 to Unicode and back.
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace rwc::platform::cp437 {
 namespace {
@@ -43,18 +43,24 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-const std::unordered_map<char32_t, uint8_t>& Reverse() {
-  static const auto* table = [] {
-    auto* map = new std::unordered_map<char32_t, uint8_t>();
-    // Walk downwards so that the printable range wins over the control glyphs (blank is 32, not 0).
-    for (int byte = 255; byte >= 1; --byte) {
-      (*map)[kGlyphs[static_cast<size_t>(byte)]] = static_cast<uint8_t>(byte);
-    }
-    (*map)[U' '] = 32;
-    return map;
-  }();
-  return *table;
-}
+struct Reversed {
+  char32_t ch;
+  uint8_t byte;
+};
+
+// Every glyph but that of byte 0 (a blank like 32) with its byte, in the order of the glyphs and,
+// where two bytes show the same glyph, the lower byte first: that is the one typed or printed.
+// Worked out when the program is built, so that nothing is set up at start.
+constexpr std::array<Reversed, 255> kReversed = [] {
+  std::array<Reversed, 255> table{};
+  for (size_t byte = 1; byte < 256; ++byte) {
+    table[byte - 1] = {kGlyphs[byte], static_cast<uint8_t>(byte)};
+  }
+  std::sort(table.begin(), table.end(), [](const Reversed& a, const Reversed& b) {
+    return a.ch != b.ch ? a.ch < b.ch : a.byte < b.byte;
+  });
+  return table;
+}();
 
 }  // namespace
 
@@ -64,8 +70,9 @@ char32_t ToUnicode(uint8_t byte) {
 
 std::optional<uint8_t> FromUnicode(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
-  const auto& map = Reverse();
-  if (auto it = map.find(ch); it != map.end()) return it->second;
+  const auto it = std::lower_bound(kReversed.begin(), kReversed.end(), ch,
+                                   [](const Reversed& entry, char32_t c) { return entry.ch < c; });
+  if (it != kReversed.end() && it->ch == ch) return it->byte;
   return std::nullopt;
 }
 
@@ -126,6 +133,14 @@ std::string FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
+    // Printable ASCII is the same byte on the PC: a run of it is copied as it stands.
+    size_t plain = 0;
+    while (plain < utf8.size() && utf8[plain] >= ' ' && utf8[plain] < '\x7F') ++plain;
+    if (plain > 0) {
+      out.append(utf8.substr(0, plain));
+      utf8.remove_prefix(plain);
+      continue;
+    }
     char32_t ch = 0;
     int length = DecodeUtf8(utf8, ch);
     if (length == 0) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -40,6 +41,24 @@ struct DecimalForm {
 // digits, as printf rounds it. Only the digit characters are read, because the radix character
 // follows the locale, which the terminal code may have set.
 DecimalForm DecimalDigits(double magnitude, int significant) {
+  // A whole number of no more digits than asked for is exact in any form: its digits and zeros
+  // after them, as printf gives them, without the cost of printf.
+  constexpr double kWholeLimit = 1e15;
+  if (magnitude >= 0.0 && magnitude < kWholeLimit &&
+      magnitude == static_cast<double>(static_cast<long long>(magnitude))) {
+    std::array<char, 24> whole{};
+    const auto end =
+        std::to_chars(whole.data(), whole.data() + whole.size(), static_cast<long long>(magnitude))
+            .ptr;
+    const auto length = static_cast<int>(end - whole.data());
+    if (length <= significant) {
+      DecimalForm form;
+      form.digits.assign(whole.data(), end);
+      form.digits.append(static_cast<std::size_t>(significant - length), '0');
+      form.point = magnitude == 0.0 ? 1 : length;
+      return form;
+    }
+  }
   std::array<char, kExactDoubleDigits + 32> text{};
   const int length = std::snprintf(text.data(), text.size(), "%.*e", significant - 1, magnitude);
   DecimalForm form;
@@ -261,6 +280,17 @@ std::string IntegerDigits(std::int32_t value) {
   return std::string(text.data(), result.ptr);
 }
 
+// A whole number in a pattern of digit positions alone, when it fits: its digits and sign, as
+// the general way gives them, padded on the left. Nothing when it would not fit.
+std::optional<std::string> WholeInDigitPositions(std::string_view pattern, std::int32_t value) {
+  if (pattern.empty() || pattern.find_first_not_of('#') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string digits = IntegerDigits(value);
+  if (digits.size() > pattern.size()) return std::nullopt;
+  return PadLeft(std::move(digits), pattern.size());
+}
+
 }  // namespace
 
 std::string FormatNumber(std::string_view pattern, float value) {
@@ -270,9 +300,10 @@ std::string FormatNumber(std::string_view pattern, double value) {
   return FormatAny(pattern, value);
 }
 std::string FormatNumber(std::string_view pattern, std::int16_t value) {
-  return FormatAny(pattern, static_cast<double>(value));
+  return FormatNumber(pattern, static_cast<std::int32_t>(value));
 }
 std::string FormatNumber(std::string_view pattern, std::int32_t value) {
+  if (auto text = WholeInDigitPositions(pattern, value)) return std::move(*text);
   return FormatAny(pattern, static_cast<double>(value));
 }
 

@@ -4,8 +4,27 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include "platform/cp437.h"
+
 namespace rwc::platform::terminal {
 namespace {
+
+// Every byte's glyph leads back to that byte, in one character and in a whole text; byte 0 and
+// the blank share a glyph, which comes back as the blank. A character the PC lacks, or broken
+// UTF-8, becomes nothing or "?".
+TEST(CodePage437, EveryGlyphLeadsBackToItsByte) {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto b = static_cast<uint8_t>(byte);
+    EXPECT_EQ(cp437::FromUnicode(cp437::ToUnicode(b)), b) << byte;
+    bytes += static_cast<char>(b);
+  }
+  EXPECT_EQ(cp437::FromUnicode(cp437::ToUnicode(0)), uint8_t{32});
+  EXPECT_EQ(cp437::FromUtf8(cp437::ToUtf8(bytes)), bytes);
+  EXPECT_EQ(cp437::FromUnicode(U'\u20AC'), std::nullopt);
+  EXPECT_EQ(cp437::FromUnicode(U'\u00A0'), uint8_t{255});
+  EXPECT_EQ(cp437::FromUtf8("M\xC3\xBCller \xE2\x82\xAC\xFF"), "M\x81ller ??");
+}
 
 // Strings as xterm's terminfo entry has them.
 Renditions XtermRenditions(int colours) {

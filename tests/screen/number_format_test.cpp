@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -342,6 +343,65 @@ TEST(IntegerText, DigitsWithMinusOnly) {
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int16_t>::min()), "-32768");
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int32_t>::max()), "2147483647");
+}
+
+// Whole numbers, the most common values on the screens, come out as printf's digits in every
+// form: a wide field, a field with a decimal, a number text, and the exponent form of a field
+// they overflow far.
+TEST(FormatNumber, WholeNumbersInEveryForm) {
+  const double values[] = {0,
+                           1,
+                           9,
+                           10,
+                           99,
+                           100,
+                           12345,
+                           32767,
+                           999999,
+                           1e7,
+                           16777216,
+                           123456789012345,
+                           999999999999999,
+                           1e15,
+                           1e16};
+  for (const double magnitude : values) {
+    for (const double value : {magnitude, -magnitude}) {
+      if (value == 0 && std::signbit(value)) continue;  // a negative zero shows no sign
+      SCOPED_TRACE(value);
+      char wide[64], tenths[64], plain[64];
+      std::snprintf(wide, sizeof wide, "%18.0f", value);
+      std::snprintf(tenths, sizeof tenths, "%20.1f", value);
+      std::snprintf(plain, sizeof plain, "%.0f", std::fabs(value));
+      EXPECT_EQ(FormatNumber("##################", value), wide);
+      EXPECT_EQ(FormatNumber("##################.#", value), tenths);
+      if (std::fabs(value) < 1e15) {
+        EXPECT_EQ(NumberText(value), (value < 0 ? "-" : " ") + std::string(plain));
+      }
+    }
+  }
+  EXPECT_EQ(FormatNumber("##", 1234567890.0), "%1.234568E+09");
+  EXPECT_EQ(FormatNumber("###", -32768.0), "%-32768");
+  EXPECT_EQ(NumberText(1e15), " 1E+15");
+  EXPECT_EQ(NumberText(16777216.0f), " 1.677722E+07");
+}
+
+// A whole number given as an integer comes out exactly as the same number given as a double, in
+// every kind of pattern, whether it fits or overflows.
+TEST(FormatNumber, IntegersAsTheirDoubles) {
+  const std::string_view patterns[] = {"#",     "##",    "####",   "#####",        "######",
+                                       "###.#", "+####", "##,###", "#,###,###.##", ""};
+  const std::int32_t values[] = {0,    1,     -1,    9,      -9,      42,          99,        100,
+                                 -100, 12345, 32767, -32768, 1000000, -2147483647, 2147483647};
+  for (const auto pattern : patterns) {
+    for (const std::int32_t value : values) {
+      SCOPED_TRACE(std::string(pattern) + " " + std::to_string(value));
+      EXPECT_EQ(FormatNumber(pattern, value), FormatNumber(pattern, static_cast<double>(value)));
+      if (value >= -32768 && value <= 32767) {
+        EXPECT_EQ(FormatNumber(pattern, static_cast<std::int16_t>(value)),
+                  FormatNumber(pattern, static_cast<double>(value)));
+      }
+    }
+  }
 }
 
 // Rounding to whole numbers: ties go to the even neighbour on both signs, the 16- and 32-bit
