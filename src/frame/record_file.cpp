@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -137,19 +139,29 @@ IoStatus RecordFile::ReadRange(int first, int count, std::vector<ParticipantReco
   if (fd_ < 0) return IoStatus::kFailed;
   if (first < 1) return IoStatus::kShort;
   if (count <= 0) return IoStatus::kOk;
-  std::vector<uint8_t> bytes(static_cast<size_t>(count) * kRecordSize);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t r = ::pread(fd_, bytes.data() + got, bytes.size() - got,
-                              Offset(first) + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return IoStatus::kFailed;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  for (size_t at = 0; at + kRecordSize <= got; at += kRecordSize) {
-    out.push_back(ParticipantRecord::Decode(
-        std::span<const uint8_t, kRecordSize>(bytes.data() + at, kRecordSize)));
+  // A screenful at a time through one buffer on the stack: reading a page of the list takes no
+  // memory of its own. Only what the file gave is decoded, so the buffer is not cleared first.
+  constexpr int kChunk = 16;
+  std::array<uint8_t, kChunk * kRecordSize> bytes;
+  out.reserve(out.size() + static_cast<size_t>(count));
+  for (int done = 0; done < count;) {
+    const size_t wanted = static_cast<size_t>(std::min(kChunk, count - done)) * kRecordSize;
+    const off_t offset = Offset(first + done);
+    size_t got = 0;
+    while (got < wanted) {
+      const ssize_t r =
+          ::pread(fd_, bytes.data() + got, wanted - got, offset + static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return IoStatus::kFailed;
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    for (size_t at = 0; at + kRecordSize <= got; at += kRecordSize) {
+      out.push_back(ParticipantRecord::Decode(
+          std::span<const uint8_t, kRecordSize>(bytes.data() + at, kRecordSize)));
+    }
+    if (got < wanted) break;  // the end of the file
+    done += kChunk;
   }
   return IoStatus::kOk;
 }

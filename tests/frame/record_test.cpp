@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "frame/record_file.h"
 #include "platform/file_io.h"
@@ -174,6 +176,37 @@ TEST(RecordFile, ReadsWritesAndRefusesRecordsBeyondTheEnd) {
   EXPECT_EQ(bench.ReadRecord(3).CurYear, 33);
   EXPECT_EQ(bench.ReadRecord(2).CurYear, 2);
   EXPECT_EQ(std::filesystem::file_size(bench.File("rwc.db2")), 3u * kRecordSize);
+}
+
+// A range is read in order across more than a screenful, and ends where the file does, a record
+// cut short at the end included.
+TEST(RecordFile, ARangeRunsInOrderToTheEndOfTheFile) {
+  testing::TestBench bench;
+  std::vector<ParticipantRecord> records(40);
+  for (size_t i = 0; i < records.size(); ++i) records[i].CurYear = static_cast<int16_t>(i + 1);
+  bench.WriteRecords(records);
+  RecordFile file;
+  ASSERT_EQ(file.Open(bench.File("rwc.db2")), IoStatus::kOk);
+  auto years = [&](int first, int count) {
+    std::vector<ParticipantRecord> got;
+    EXPECT_EQ(file.ReadRange(first, count, got), IoStatus::kOk);
+    std::vector<int> out;
+    for (const auto& r : got) out.push_back(r.CurYear);
+    return out;
+  };
+  auto run = [](int from, int to) {
+    std::vector<int> out;
+    for (int y = from; y <= to; ++y) out.push_back(y);
+    return out;
+  };
+  EXPECT_EQ(years(3, 35), run(3, 37));
+  EXPECT_EQ(years(30, 20), run(30, 40));
+  EXPECT_EQ(years(1, 16), run(1, 16));
+  EXPECT_EQ(years(17, 16), run(17, 32));
+  EXPECT_TRUE(years(41, 5).empty());
+
+  std::ofstream(bench.File("rwc.db2"), std::ios::binary | std::ios::app) << std::string(100, 'x');
+  EXPECT_EQ(years(38, 10), run(38, 40));
 }
 
 TEST(RecordFile, ARecordCutShortByTheEndIsNotRead) {
