@@ -2,7 +2,8 @@
 // the last participant, each run in a child process of its own on 4 and on 32,767 records, with
 // the wall time of the child and its peak memory. The target is 32,767 records within 1.1 x of 4
 // records in both, for every act.
-// usage: meru_records [RUNS]   (default 21; medians are printed)
+// usage: meru_records [RUNS]   (default 51; medians are printed)
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,7 +129,13 @@ T Median(std::vector<T> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 51;
+  // Every run on the one processor the bench started on: a child moved to another, or woken on
+  // a sleeping one, would add its own delay to a run of half a millisecond.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(::sched_getcpu(), &one);
+  ::sched_setaffinity(0, sizeof one, &one);
   char pattern[] = "/var/tmp/rwc-meru-bench.XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 2;
   const std::filesystem::path root = pattern;
@@ -136,6 +143,12 @@ int main(int argc, char** argv) {
   for (const int size : sizes) {
     std::filesystem::create_directory(root / std::to_string(size));
     WriteRecords(root / std::to_string(size), size);
+  }
+  // The new files reach the disk before anything is timed, so that their write-back does not
+  // fall into the runs; and each act runs once on each file untimed, to warm the caches.
+  ::sync();
+  for (const Act& act : kActs) {
+    for (const int size : sizes) RunOnce(root / std::to_string(size), act);
   }
   std::printf("%d runs of each, in turns; medians; meru in a child process on the headless PC\n",
               runs);
