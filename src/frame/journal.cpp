@@ -147,6 +147,15 @@ bool OtherRecord(std::string_view line, int record) {
   return result.ec == std::errc() && result.ptr == end && begin != end && value != record;
 }
 
+// Where the line before the buffer's last one ends: the last line end but the buffer's own final
+// one; npos when there is none.
+size_t LastLineEnd(const std::string& buffer) {
+  if (buffer.size() < 2) return std::string::npos;
+  const void* found = ::memrchr(buffer.data(), '\n', buffer.size() - 1);
+  return found == nullptr ? std::string::npos
+                          : static_cast<size_t>(static_cast<const char*>(found) - buffer.data());
+}
+
 }  // namespace
 
 std::string_view Header() {
@@ -194,16 +203,17 @@ std::optional<Entry> Parse(std::string_view line) {
   std::array<std::string_view, kColumns> f;
   std::optional<std::vector<std::string>> unquoted;
   if (line.find('"') == std::string_view::npos) {
+    // One pass over the line, cutting it at each comma.
     size_t n = 0;
-    for (size_t start = 0;; ++n) {
-      if (n == kColumns) return std::nullopt;
-      const size_t comma = line.find(',', start);
-      f[n] = line.substr(start,
-                         comma == std::string_view::npos ? std::string_view::npos : comma - start);
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != ',') continue;
+      if (n + 1 == kColumns) return std::nullopt;
+      f[n++] = line.substr(start, i - start);
+      start = i + 1;
     }
     if (n + 1 != kColumns) return std::nullopt;
+    f[n] = line.substr(start);
   } else {
     unquoted = Fields(line);
     if (!unquoted || unquoted->size() != kColumns) return std::nullopt;
@@ -412,8 +422,7 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
     }
     bool done = false;
     while (!buffer.empty()) {
-      const size_t before =
-          buffer.size() >= 2 ? buffer.rfind('\n', buffer.size() - 2) : std::string::npos;
+      const size_t before = LastLineEnd(buffer);
       if (before == std::string::npos && pos > 0) break;  // its start lies further back
       const size_t start = before == std::string::npos ? 0 : before + 1;
       if (OtherRecord(std::string_view(buffer).substr(start), record)) {
