@@ -202,16 +202,21 @@ std::optional<Entry> Parse(std::string_view line) {
   // journal quick; a line with quotes is unquoted into fields of its own first.
   std::array<std::string_view, kColumns> f;
   std::optional<std::vector<std::string>> unquoted;
-  if (line.find('"') == std::string_view::npos) {
-    // One pass over the line, cutting it at each comma.
-    size_t n = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] != ',') continue;
-      if (n + 1 == kColumns) return std::nullopt;
-      f[n++] = line.substr(start, i - start);
-      start = i + 1;
+  // One pass over the line, cutting it at each comma, as long as it quotes nothing.
+  size_t n = 0;
+  size_t start = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      quoted = true;
+      break;
     }
+    if (line[i] != ',') continue;
+    if (n + 1 == kColumns) return std::nullopt;
+    f[n++] = line.substr(start, i - start);
+    start = i + 1;
+  }
+  if (!quoted) {
     if (n + 1 != kColumns) return std::nullopt;
     f[n] = line.substr(start);
   } else {
@@ -459,9 +464,13 @@ std::optional<year_month_day> PostedDate(std::string_view posted) {
 year_month_day EventDate(const Entry& entry) {
   const auto posted = PostedDate(entry.posted);
   if (!posted) return year_month_day{};
-  const sys_days day{*posted};
+  return EventDate(*posted, entry.weekday);
+}
+
+year_month_day EventDate(year_month_day posted, int weekday) {
+  const sys_days day{posted};
   const int posted_weekday = static_cast<int>(std::chrono::weekday(day).iso_encoding());
-  const int back = ((posted_weekday - entry.weekday) % 7 + 7) % 7;
+  const int back = ((posted_weekday - weekday) % 7 + 7) % 7;
   return year_month_day{day - days(back)};
 }
 

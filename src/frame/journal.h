@@ -95,6 +95,8 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
 // The day an event belongs to: the latest date on or before the day it was posted that falls on
 // the weekday it was logged for.
 std::chrono::year_month_day EventDate(const Entry& entry);
+// The same from the date it was posted and the weekday it was logged for (1 Monday ... 7 Sunday).
+std::chrono::year_month_day EventDate(std::chrono::year_month_day posted, int weekday);
 // The date part of a posting time; nothing when it is not a date.
 std::optional<std::chrono::year_month_day> PostedDate(std::string_view posted);
 

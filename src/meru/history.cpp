@@ -68,7 +68,8 @@ History ReadHistory(const std::filesystem::path& journal, int record_number, cha
       ++history.read;
       // The chart in the participant's unit: an entry posted in another unit is converted, in
       // single precision as a posting would hold it.
-      const std::chrono::sys_days day{frame::journal::EventDate(e)};
+      const std::chrono::sys_days day{posted ? frame::journal::EventDate(*posted, e.weekday)
+                                             : std::chrono::year_month_day{}};
       if (day >= first_monday && day < chart_end) {
         history.weeks[static_cast<size_t>((day - first_monday).count() / 7)] +=
             static_cast<double>(static_cast<float>(DistanceIn(e, unit)));
