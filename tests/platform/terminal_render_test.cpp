@@ -24,6 +24,7 @@ TEST(CodePage437, EveryGlyphLeadsBackToItsByte) {
   EXPECT_EQ(cp437::FromUnicode(U'\u20AC'), std::nullopt);
   EXPECT_EQ(cp437::FromUnicode(U'\u00A0'), uint8_t{255});
   EXPECT_EQ(cp437::FromUtf8("M\xC3\xBCller \xE2\x82\xAC\xFF"), "M\x81ller ??");
+  EXPECT_EQ(cp437::FromUtf8("a\x7F\tb"), "a??b");  // controls are not the PC's glyphs
 }
 
 // Strings as xterm's terminfo entry has them.
