@@ -58,9 +58,9 @@ src/frame/data_files.cpp :: s/config.ColorSet = items\[3\].text.empty()/config.C
 src/frame/record_file.cpp :: s|const off_t count = end / kRecordSize;|const off_t count = (end + kRecordSize - 1) / kRecordSize;| :: a partial trailing record counts as a record
 src/frame/record_file.cpp :: s|    done += kChunk;|    done += kChunk - 1;| :: a long range reads its chunks overlapping
 src/platform/cp437.cpp :: s|utf8\[plain\] < '\\x7F'|utf8[plain] >= ' '| :: DEL is copied as a glyph instead of "?"
-src/platform/console.cpp :: s|std::fill(from, from + (last - first + 1), Cell{ch, attr});|std::fill(from, from + (last - first), Cell{ch, attr});| :: a filled run stops one cell short
+src/platform/console.cpp :: s|std::fill(from, from + (run.last - run.first + 1), Cell{ch, attr});|std::fill(from, from + (run.last - run.first), Cell{ch, attr});| :: a filled run stops one cell short
 src/screen/whole_numbers.h :: s|return std::copysign((magnitude + kNoFraction) - kNoFraction, value);|return (magnitude + kNoFraction) - kNoFraction;| :: a negative value rounds to its magnitude
-src/screen/number_format.cpp :: s|form.point = magnitude == 0.0 ? 1 : length;|form.point = length + 1;| :: a whole number is shown ten times too large
+src/screen/number_format.cpp :: s|form.point = length;|form.point = length + 1;| :: a whole number is shown ten times too large
 src/frame/record.cpp :: s/^  visit(io, r.StartMonth);$/  visit(io, r.StartDay);/ :: the start month is read from the start day's bytes
 src/frame/record.cpp :: s/last.size() < 23 ? 23 - last.size()/last.size() < 22 ? 22 - last.size()/ :: the display name loses a letter of the first name
 src/platform/key_decoder.cpp :: s/^    alt = kAlt;$/    alt = 0;/ :: Esc Esc O P arrives as F1 instead of Alt+F1

@@ -55,7 +55,7 @@ DecimalForm DecimalDigits(double magnitude, int significant) {
       DecimalForm form;
       form.digits.assign(whole.data(), end);
       form.digits.append(static_cast<std::size_t>(significant - length), '0');
-      form.point = magnitude == 0.0 ? 1 : length;
+      form.point = length;  // zero is "0": one digit, as printf has it
       return form;
     }
   }
