@@ -33,7 +33,8 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
   }
   std::string error;
   journal::PassMissed(rec.frame.machine.launcher,
-                      !journal::Append(rec.frame.DataPath(journal::kFileName), e, error));
+                      journal::Append(rec.frame.DataPath(journal::kFileName), e, error) !=
+                          journal::Appended::kWritten);
 }
 
 }  // namespace rwc::evlog

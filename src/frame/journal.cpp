@@ -23,54 +23,237 @@ using std::chrono::days;
 using std::chrono::sys_days;
 using std::chrono::year_month_day;
 
-constexpr std::string_view kHeader =
-    "posted,record,last_name,first_name,kind,week,weekday,typed_distance,typed_unit,distance,unit,"
-    "hours,minutes,seconds,long_event_date,year,year_distance,goal_distance,goal_rate";
-constexpr size_t kColumns = 19;
+enum Column : size_t {
+  kPostedColumn,
+  kRecordColumn,
+  kLastNameColumn,
+  kFirstNameColumn,
+  kKindColumn,
+  kWeekColumn,
+  kWeekdayColumn,
+  kTypedDistanceColumn,
+  kTypedUnitColumn,
+  kDistanceColumn,
+  kUnitColumn,
+  kHoursColumn,
+  kMinutesColumn,
+  kSecondsColumn,
+  kLongEventDateColumn,
+  kYearColumn,
+  kYearDistanceColumn,
+  kGoalDistanceColumn,
+  kGoalRateColumn,
+  kStartedColumn,
+  kSourceColumn,
+  kGearColumn,
+  kLifetimeColumn,
+  kRecordCheckColumn,
+  kLineCheckColumn,
+  kColumnCount
+};
+
+// The names as the header line holds them; the first 19 are those of the first journals.
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
+    "posted", "record",        "last_name",      "first_name",   "kind",
+    "week",   "weekday",       "typed_distance", "typed_unit",   "distance",
+    "unit",   "hours",         "minutes",        "seconds",      "long_event_date",
+    "year",   "year_distance", "goal_distance",  "goal_rate",    "started",
+    "source", "gear",          "lifetime",       "record_check", "line_check"};
 
 constexpr std::array<std::string_view, 4> kKindNames = {"event", "reversal", "new year",
                                                         "weekly goal"};
 constexpr std::array<std::string_view, 7> kWeekdays = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
+// A header line names at most this many columns, and a line has at most as many fields.
+constexpr size_t kMostFields = 64;
+// Figures beyond these are no figures a posting makes; a line holding one is damaged.
+constexpr double kLargestFigure = 1e9;
+constexpr double kSmallestFigure = 1e-3;
+constexpr int kLargestTime = 99999;
+
+std::string Joined(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    if (i) text += ',';
+    text += kColumnNames[i];
+  }
+  return text;
+}
+
+const std::string& HeaderText() {
+  static const std::string text = Joined(kColumnCount);
+  return text;
+}
+
+const std::string& ExportHeaderText() {
+  static const std::string text = Joined(kColumnCount - 1);
+  return text;
+}
+
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+// CRC-32 as zip and PNG compute it.
+uint32_t Crc32(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (char b : bytes) c = kCrcTable[(c ^ static_cast<uint8_t>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string Hex8(uint32_t value) {
+  std::array<char, 9> text{};
+  std::snprintf(text.data(), text.size(), "%08x", value);
+  return text.data();
+}
+
+bool ParseHex8(std::string_view text, uint32_t& value) {
+  if (text.size() != 8) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return std::from_chars(text.data(), text.data() + 8, value, 16).ec == std::errc();
+}
+
 std::string_view UnitName(char unit) {
   return unit == 'k' ? "km" : "mi";
 }
 
-// The fields of one CSV line; nothing when a quote is out of place.
-std::optional<std::vector<std::string>> Fields(std::string_view line) {
-  std::vector<std::string> fields;
-  fields.reserve(kColumns);
-  size_t i = 0;
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// A text as a field may hold it: control characters left out, and at most kLongestText bytes,
+// cut before a UTF-8 sequence rather than inside one.
+std::string FieldText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (!IsControl(c)) out += c;
+  }
+  if (out.size() > kLongestText) {
+    size_t cut = kLongestText;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
+  return out;
+}
+
+// The column positions of a header line: where each known column stands among the fields, and
+// how many fields a line under it has.
+struct Layout {
+  std::array<int, kColumnCount> at{};
+  size_t fields = 0;
+};
+
+const Layout& OwnLayout() {
+  static const Layout layout = [] {
+    Layout l;
+    for (size_t i = 0; i < kColumnCount; ++i) l.at[i] = static_cast<int>(i);
+    l.fields = kColumnCount;
+    return l;
+  }();
+  return layout;
+}
+
+// A header line is one whose first field is "posted", which no date is.
+bool IsHeaderLine(std::string_view line) {
+  return line.substr(0, line.find(',')) == kColumnNames[kPostedColumn];
+}
+
+Layout LayoutOf(std::string_view header) {
+  Layout layout;
+  layout.at.fill(-1);
+  size_t start = 0;
   for (;;) {
-    std::string field;
+    const size_t comma = header.find(',', start);
+    const std::string_view name = header.substr(start, comma - start);
+    if (layout.fields == kMostFields) return Layout{};  // no line can be read by it
+    for (size_t c = 0; c < kColumnCount; ++c) {
+      if (kColumnNames[c] == name && layout.at[c] < 0)
+        layout.at[c] = static_cast<int>(layout.fields);
+    }
+    ++layout.fields;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return layout;
+}
+
+// The fields of one line: views into the line, or into unquoted copies where it quotes, and
+// where each field starts in the line.
+struct Split {
+  std::array<std::string_view, kMostFields> field;
+  std::array<size_t, kMostFields> start{};
+  size_t count = 0;
+  std::vector<std::string> unquoted;
+};
+
+// False when a quote is out of place, a control character stands in the line, or there are more
+// fields than any header names.
+bool SplitLine(std::string_view line, Split& split) {
+  size_t i = 0;
+  bool quoted = false;
+  std::vector<std::pair<size_t, size_t>> spans;  // for quoted lines: where each text came from
+  for (;;) {
+    if (split.count == kMostFields) return false;
+    split.start[split.count] = i;
     if (i < line.size() && line[i] == '"') {
+      if (!quoted) {
+        quoted = true;
+        split.unquoted.reserve(kMostFields);
+        for (size_t k = 0; k < split.count; ++k) split.unquoted.emplace_back(split.field[k]);
+      }
+      std::string text;
       ++i;
       for (;;) {
         const size_t quote = line.find('"', i);
-        if (quote == std::string_view::npos) return std::nullopt;
-        field.append(line.substr(i, quote - i));
+        if (quote == std::string_view::npos) return false;
+        text.append(line.substr(i, quote - i));
         if (quote + 1 < line.size() && line[quote + 1] == '"') {
-          field += '"';
+          text += '"';
           i = quote + 2;
           continue;
         }
         i = quote + 1;
         break;
       }
-      if (i < line.size() && line[i] != ',') return std::nullopt;
+      if (i < line.size() && line[i] != ',') return false;
+      split.unquoted.push_back(std::move(text));
     } else {
-      const size_t comma = line.find(',', i);
-      const size_t end = comma == std::string_view::npos ? line.size() : comma;
-      const std::string_view text = line.substr(i, end - i);
-      if (text.find('"') != std::string_view::npos) return std::nullopt;
-      field.assign(text);
+      size_t end = i;
+      while (end < line.size() && line[end] != ',') {
+        if (line[end] == '"') return false;
+        ++end;
+      }
+      if (quoted) {
+        split.unquoted.emplace_back(line.substr(i, end - i));
+      } else {
+        split.field[split.count] = line.substr(i, end - i);
+      }
       i = end;
     }
-    fields.push_back(std::move(field));
-    if (i >= line.size()) return fields;
+    ++split.count;
+    if (i >= line.size()) break;
     ++i;  // the comma
   }
+  if (quoted) {
+    for (size_t k = 0; k < split.count; ++k) split.field[k] = split.unquoted[k];
+  }
+  return true;
 }
 
 template <typename T>
@@ -80,13 +263,18 @@ bool ParseNumber(std::string_view text, T& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+// A distance, goal or total: finite, and none so large or so close to zero that no posting
+// makes it ("nan", "inf" and "1e-45" are damage).
 template <typename T>
-bool ParseOptional(std::string_view text, T& value) {
-  if (text.empty()) {
-    value = T{};
-    return true;
-  }
-  return ParseNumber(text, value);
+bool ParseFigure(std::string_view text, T& value) {
+  if (!ParseNumber(text, value)) return false;
+  const double v = static_cast<double>(value);
+  const double size = v < 0 ? -v : v;
+  return v == v && size <= kLargestFigure && (v == 0 || size >= kSmallestFigure);
+}
+
+bool ParseTime(std::string_view text, int& value) {
+  return ParseNumber(text, value) && value >= -kLargestTime && value <= kLargestTime;
 }
 
 bool ParseUnit(std::string_view text, char& unit) {
@@ -105,70 +293,99 @@ bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
          ParseNumber(text.substr(8, 2), day);
 }
 
-bool OpenRegular(const std::filesystem::path& path, int flags, int& fd, struct stat& info,
-                 std::string& error) {
-  fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+// The entry a line holds under layout (without its line end); nothing when it does not parse.
+std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout) {
+  if (line.size() > kLongestLine || layout.fields == 0) return std::nullopt;
+  for (char c : line) {
+    if (IsControl(c)) return std::nullopt;
   }
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    ::close(fd);
-    fd = -1;
-    return false;
+  Split split;
+  if (!SplitLine(line, split) || split.count != layout.fields) return std::nullopt;
+  const auto f = [&](Column c) {
+    const int at = layout.at[c];
+    return at < 0 ? std::string_view() : split.field[static_cast<size_t>(at)];
+  };
+  if (layout.at[kLineCheckColumn] >= 0) {
+    const size_t at = static_cast<size_t>(layout.at[kLineCheckColumn]);
+    uint32_t check = 0;
+    if (!ParseHex8(split.field[at], check) || check != Crc32(line.substr(0, split.start[at]))) {
+      return std::nullopt;
+    }
   }
-  return true;
+  Entry e;
+  if (!PostedDate(f(kPostedColumn))) return std::nullopt;
+  e.posted = std::string(f(kPostedColumn));
+  if (!ParseNumber(f(kRecordColumn), e.record) || e.record < 1) return std::nullopt;
+  e.last_name = std::string(f(kLastNameColumn));
+  e.first_name = std::string(f(kFirstNameColumn));
+  size_t kind = 0;
+  while (kind < kKindNames.size() && kKindNames[kind] != f(kKindColumn)) ++kind;
+  if (kind == kKindNames.size()) return std::nullopt;
+  e.kind = static_cast<Kind>(kind);
+  if (!ParseUnit(f(kUnitColumn), e.unit)) return std::nullopt;
+  switch (e.kind) {
+    case Kind::kEvent:
+    case Kind::kReversal: {
+      if (f(kWeekColumn) != "add" && f(kWeekColumn) != "begin") return std::nullopt;
+      e.begin_week = f(kWeekColumn) == "begin";
+      size_t day = 0;
+      while (day < kWeekdays.size() && kWeekdays[day] != f(kWeekdayColumn)) ++day;
+      if (day == kWeekdays.size()) return std::nullopt;
+      e.weekday = static_cast<int>(day) + 1;
+      if (!ParseFigure(f(kTypedDistanceColumn), e.typed_distance) ||
+          !ParseUnit(f(kTypedUnitColumn), e.typed_unit) ||
+          !ParseFigure(f(kDistanceColumn), e.distance) || !ParseTime(f(kHoursColumn), e.hours) ||
+          !ParseTime(f(kMinutesColumn), e.minutes) || !ParseTime(f(kSecondsColumn), e.seconds)) {
+        return std::nullopt;
+      }
+      if (!f(kLongEventDateColumn).empty()) {
+        int y = 0, m = 0, d = 0;
+        if (!ParseIsoDate(f(kLongEventDateColumn), y, m, d)) return std::nullopt;
+        e.long_year = static_cast<int16_t>(y);
+        e.long_month = static_cast<int16_t>(m);
+        e.long_day = static_cast<int16_t>(d);
+      }
+      break;
+    }
+    case Kind::kNewYear:
+      if (!ParseNumber(f(kYearColumn), e.year) ||
+          !ParseFigure(f(kYearDistanceColumn), e.year_distance)) {
+        return std::nullopt;
+      }
+      break;
+    case Kind::kWeeklyGoal:
+      if (!ParseFigure(f(kGoalDistanceColumn), e.goal_distance) ||
+          !ParseFigure(f(kGoalRateColumn), e.goal_rate)) {
+        return std::nullopt;
+      }
+      break;
+  }
+  if (!f(kStartedColumn).empty() && !PostedDate(f(kStartedColumn))) return std::nullopt;
+  e.started = std::string(f(kStartedColumn));
+  e.source = std::string(f(kSourceColumn));
+  e.gear = std::string(f(kGearColumn));
+  if (!f(kLifetimeColumn).empty()) {
+    double lifetime = 0;
+    if (!ParseFigure(f(kLifetimeColumn), lifetime)) return std::nullopt;
+    e.lifetime = lifetime;
+  }
+  if (!f(kRecordCheckColumn).empty()) {
+    uint32_t check = 0;
+    if (!ParseHex8(f(kRecordCheckColumn), check)) return std::nullopt;
+    e.record_check = check;
+  }
+  return e;
 }
 
-// Strips the line end and, for a line that is not the header, parses it.
-enum class LineKind { kNothing, kEntry, kDamaged };
-LineKind Classify(std::string_view line, std::optional<Entry>& entry) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  // A second header or an empty line comes from programs starting the file or ending a cut line
-  // at the same moment: nothing is lost there.
-  if (line == kHeader || line.empty()) return LineKind::kNothing;
-  entry = Parse(line);
-  return entry ? LineKind::kEntry : LineKind::kDamaged;
-}
-
-// A line whose record field names another record than record: the reader of one participant
-// passes it by without parsing the rest, which keeps a long journal of many participants quick.
-bool OtherRecord(std::string_view line, int record) {
-  const size_t first = line.find(',');
-  if (first == std::string_view::npos || line.front() == '"') return false;
-  const size_t second = line.find(',', first + 1);
-  if (second == std::string_view::npos) return false;
-  int value = 0;
-  const char* begin = line.data() + first + 1;
-  const char* end = line.data() + second;
-  const auto result = std::from_chars(begin, end, value);
-  return result.ec == std::errc() && result.ptr == end && begin != end && value != record;
-}
-
-// Where the line before the buffer's last one ends: the last line end but the buffer's own final
-// one; npos when there is none.
-size_t LastLineEnd(const std::string& buffer) {
-  if (buffer.size() < 2) return std::string::npos;
-  const void* found = ::memrchr(buffer.data(), '\n', buffer.size() - 1);
-  return found == nullptr ? std::string::npos
-                          : static_cast<size_t>(static_cast<const char*>(found) - buffer.data());
-}
-
-}  // namespace
-
-std::string_view Header() {
-  return kHeader;
-}
-
-std::string Line(const Entry& e) {
+// The fields of an entry, every column but the line check.
+std::vector<std::string> FieldsOf(const Entry& e) {
   const bool event = e.kind == Kind::kEvent || e.kind == Kind::kReversal;
   std::vector<std::string> f;
-  f.push_back(e.posted);
+  f.reserve(kColumnCount);
+  f.push_back(FieldText(e.posted));
   f.push_back(std::to_string(e.record));
-  f.push_back(e.last_name);
-  f.push_back(e.first_name);
+  f.push_back(FieldText(e.last_name));
+  f.push_back(FieldText(e.first_name));
   f.emplace_back(kKindNames[static_cast<size_t>(e.kind)]);
   f.push_back(event ? (e.begin_week ? "begin" : "add") : "");
   f.push_back(event && e.weekday >= 1 && e.weekday <= 7
@@ -187,87 +404,169 @@ std::string Line(const Entry& e) {
   f.push_back(e.kind == Kind::kNewYear ? csv::Number(e.year_distance) : "");
   f.push_back(e.kind == Kind::kWeeklyGoal ? csv::Number(e.goal_distance) : "");
   f.push_back(e.kind == Kind::kWeeklyGoal ? csv::Number(e.goal_rate) : "");
+  f.push_back(FieldText(e.started));
+  f.push_back(FieldText(e.source));
+  f.push_back(FieldText(e.gear));
+  f.push_back(e.lifetime ? csv::Number(*e.lifetime) : "");
+  f.push_back(e.record_check ? Hex8(*e.record_check) : "");
+  return f;
+}
+
+std::string Joined(const std::vector<std::string>& fields) {
   std::string line;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (i) line += ',';
-    line += csv::Field(f[i]);
+  for (const std::string& field : fields) {
+    line += csv::Field(field);
+    line += ',';
   }
+  return line;
+}
+
+bool OpenRegular(const std::filesystem::path& path, int flags, int& fd, struct stat& info,
+                 std::string& error) {
+  fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    fd = -1;
+    errno = EINVAL;
+    return false;
+  }
+  return true;
+}
+
+bool ReadAt(int fd, std::string& into, size_t count, off_t at) {
+  into.resize(count);
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t r = ::pread(fd, into.data() + got, count - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  into.resize(got);
+  return got == count;
+}
+
+// What one line of the file is.
+enum class LineKind { kNothing, kHeader, kEntry, kDamaged };
+LineKind Classify(std::string_view line, const Layout& layout, std::optional<Entry>& entry) {
+  line = WithoutLineEnd(line);
+  if (line.size() > kLongestLine) return LineKind::kDamaged;
+  // An empty line or a second header comes from programs starting the file or ending a cut line
+  // at the same moment: nothing is lost there.
+  if (line.empty()) return LineKind::kNothing;
+  if (IsHeaderLine(line)) return LineKind::kHeader;
+  entry = ParseUnder(line, layout);
+  return entry ? LineKind::kEntry : LineKind::kDamaged;
+}
+
+// Where the line before the buffer's last one ends: the last line end but the buffer's own final
+// one; npos when there is none.
+size_t LastLineEnd(const std::string& buffer) {
+  if (buffer.size() < 2) return std::string::npos;
+  const void* found = ::memrchr(buffer.data(), '\n', buffer.size() - 1);
+  return found == nullptr ? std::string::npos
+                          : static_cast<size_t>(static_cast<const char*>(found) - buffer.data());
+}
+
+constexpr size_t kBlock = 64 * 1024;
+
+// The header lines of a file and where each starts, in file order. Only a file begun under
+// another header than this program's can hold one further down, so only such a file is searched.
+struct HeaderAt {
+  off_t offset;
+  Layout layout;
+};
+std::vector<HeaderAt> HeadersOf(int fd, off_t size) {
+  std::vector<HeaderAt> headers;
+  std::string first;
+  ReadAt(fd, first, static_cast<size_t>(std::min<off_t>(size, kLongestLine + 2)), 0);
+  const size_t end = first.find('\n');
+  if (end != std::string::npos &&
+      WithoutLineEnd(std::string_view(first).substr(0, end + 1)) == HeaderText()) {
+    return headers;
+  }
+  const auto add = [&](off_t at) {
+    std::string line;
+    ReadAt(fd, line, static_cast<size_t>(std::min<off_t>(size - at, kLongestLine + 2)), at);
+    const size_t nl = line.find('\n');
+    if (nl == std::string::npos) return;  // cut: it names the columns of no line
+    const std::string_view text = WithoutLineEnd(std::string_view(line).substr(0, nl + 1));
+    if (IsHeaderLine(text)) headers.push_back({at, LayoutOf(text)});
+  };
+  if (first.starts_with(kColumnNames[kPostedColumn])) add(0);
+  constexpr std::string_view kMark = "\nposted";
+  std::string block;
+  for (off_t at = 0; at < size; at += static_cast<off_t>(kBlock)) {
+    // Each block overlaps the next by the mark's length, so that no mark is missed at a seam.
+    ReadAt(fd, block, static_cast<size_t>(std::min<off_t>(size - at, kBlock + kMark.size())), at);
+    size_t from = 0;
+    for (;;) {
+      const void* found =
+          ::memmem(block.data() + from, block.size() - from, kMark.data(), kMark.size());
+      if (found == nullptr) break;
+      const size_t i = static_cast<size_t>(static_cast<const char*>(found) - block.data());
+      if (i >= kBlock) break;  // the next block finds it
+      add(at + static_cast<off_t>(i) + 1);
+      from = i + 1;
+    }
+  }
+  return headers;
+}
+
+const Layout& LayoutAt(const std::vector<HeaderAt>& headers, off_t offset) {
+  const Layout* layout = &OwnLayout();
+  for (const HeaderAt& h : headers) {
+    if (h.offset >= offset) break;
+    layout = &h.layout;
+  }
+  return *layout;
+}
+
+}  // namespace
+
+std::string_view Header() {
+  return HeaderText();
+}
+
+std::string_view ExportHeader() {
+  return ExportHeaderText();
+}
+
+std::string Line(const Entry& entry) {
+  std::string line = Joined(FieldsOf(entry));
+  line += Hex8(Crc32(line));
   return line + "\r\n";
 }
 
+std::string ExportLine(const Entry& entry) {
+  std::string line = Joined(FieldsOf(entry));
+  line.back() = '\r';
+  return line + "\n";
+}
+
 std::optional<Entry> Parse(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  // Most lines quote nothing: their fields are read where they stand, which keeps reading a long
-  // journal quick; a line with quotes is unquoted into fields of its own first.
-  std::array<std::string_view, kColumns> f;
-  std::optional<std::vector<std::string>> unquoted;
-  // One pass over the line, cutting it at each comma, as long as it quotes nothing.
-  size_t n = 0;
-  size_t start = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') {
-      quoted = true;
-      break;
-    }
-    if (line[i] != ',') continue;
-    if (n + 1 == kColumns) return std::nullopt;
-    f[n++] = line.substr(start, i - start);
-    start = i + 1;
-  }
-  if (!quoted) {
-    if (n + 1 != kColumns) return std::nullopt;
-    f[n] = line.substr(start);
-  } else {
-    unquoted = Fields(line);
-    if (!unquoted || unquoted->size() != kColumns) return std::nullopt;
-    for (size_t i = 0; i < kColumns; ++i) f[i] = (*unquoted)[i];
-  }
-  Entry e;
-  if (!PostedDate(f[0])) return std::nullopt;
-  e.posted = std::string(f[0]);
-  if (!ParseNumber(f[1], e.record) || e.record < 1) return std::nullopt;
-  e.last_name = std::string(f[2]);
-  e.first_name = std::string(f[3]);
-  size_t kind = 0;
-  while (kind < kKindNames.size() && kKindNames[kind] != f[4]) ++kind;
-  if (kind == kKindNames.size()) return std::nullopt;
-  e.kind = static_cast<Kind>(kind);
-  if (!ParseUnit(f[10], e.unit)) return std::nullopt;
-  switch (e.kind) {
-    case Kind::kEvent:
-    case Kind::kReversal: {
-      if (f[5] != "add" && f[5] != "begin") return std::nullopt;
-      e.begin_week = f[5] == "begin";
-      size_t day = 0;
-      while (day < kWeekdays.size() && kWeekdays[day] != f[6]) ++day;
-      if (day == kWeekdays.size()) return std::nullopt;
-      e.weekday = static_cast<int>(day) + 1;
-      if (!ParseNumber(f[7], e.typed_distance) || !ParseUnit(f[8], e.typed_unit) ||
-          !ParseNumber(f[9], e.distance) || !ParseNumber(f[11], e.hours) ||
-          !ParseNumber(f[12], e.minutes) || !ParseNumber(f[13], e.seconds)) {
-        return std::nullopt;
-      }
-      if (!f[14].empty()) {
-        int y = 0, m = 0, d = 0;
-        if (!ParseIsoDate(f[14], y, m, d)) return std::nullopt;
-        e.long_year = static_cast<int16_t>(y);
-        e.long_month = static_cast<int16_t>(m);
-        e.long_day = static_cast<int16_t>(d);
-      }
-      break;
-    }
-    case Kind::kNewYear:
-      if (!ParseNumber(f[15], e.year) || !ParseNumber(f[16], e.year_distance)) return std::nullopt;
-      break;
-    case Kind::kWeeklyGoal:
-      if (!ParseNumber(f[17], e.goal_distance) || !ParseNumber(f[18], e.goal_rate)) {
-        return std::nullopt;
-      }
-      break;
-  }
-  return e;
+  return ParseUnder(WithoutLineEnd(line), OwnLayout());
+}
+
+uint32_t RecordCheck(const ParticipantRecord& record) {
+  ParticipantRecord figures = record;
+  figures.ActivityCode = ' ';
+  figures.UnitsCode = ' ';
+  figures.LastName.fill(' ');
+  figures.FirstName.fill(' ');
+  figures.MainArea1.fill(0);
+  figures.MainArea2.fill(0);
+  figures.StartMonth = figures.StartDay = figures.StartYear = 0;
+  figures.CurYear = figures.PrevYear = 0;
+  figures.WeekEndMonth = figures.WeekEndDay = figures.WeekEndYear = 0;
+  figures.PrevWeekEndMonth = figures.PrevWeekEndDay = figures.PrevWeekEndYear = 0;
+  const auto bytes = figures.Bytes();
+  return Crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string LocalTimestamp(std::chrono::system_clock::time_point when) {
@@ -290,36 +589,79 @@ Entry For(int record_number, const ParticipantRecord& record, Kind kind) {
   e.first_name = csv::Name(std::string_view(record.FirstName.data(), record.FirstName.size()));
   e.kind = kind;
   e.unit = InKilometres(record.UnitsCode) ? 'k' : 'm';
+  e.lifetime = record.LifetimeDistance;
+  e.record_check = RecordCheck(record);
   return e;
 }
 
-bool Append(const std::filesystem::path& path, const Entry& entry, std::string& error) {
+Appended Append(const std::filesystem::path& path, const Entry& entry, std::string& error) {
   int fd = -1;
   struct stat info {};
-  if (!OpenRegular(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW, fd, info, error)) return false;
+  // Created here, the file's name reaches the disk only with a flush of its folder.
+  bool created =
+      OpenRegular(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW, fd, info, error);
+  if (!created &&
+      (errno != EEXIST || !OpenRegular(path, O_RDWR | O_APPEND | O_NOFOLLOW, fd, info, error))) {
+    return Appended::kMissed;
+  }
   std::string text;
   const off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size == 0) {
-    text = std::string(kHeader) + "\r\n";
-  } else {
-    // A line cut short by a crash is ended first, so that this one stands on its own.
-    char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n') text = "\r\n";
+  bool header = size <= 0;
+  if (size > 0) {
+    std::string tail;
+    const size_t want = static_cast<size_t>(std::min<off_t>(size, kLongestLine + 2));
+    ReadAt(fd, tail, want, size - static_cast<off_t>(want));
+    if (tail.empty() || tail.back() != '\n') {
+      // A line cut short by a crash is ended first, so that this one stands on its own.
+      text = "\r\n";
+      const size_t end = tail.rfind('\n');
+      tail.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    // The lines after the last header are read by it: unless the last whole line is this
+    // program's header or a line under it, the header goes first.
+    const size_t before = LastLineEnd(tail);
+    const bool whole =
+        !tail.empty() && (before != std::string::npos || want == static_cast<size_t>(size));
+    const std::string_view last =
+        WithoutLineEnd(std::string_view(tail).substr(before == std::string::npos ? 0 : before + 1));
+    header = !whole || (last != HeaderText() && !ParseUnder(last, OwnLayout()));
   }
+  if (header) text += HeaderText() + "\r\n";
   text += Line(entry);
   ssize_t written;
   do {
     written = ::write(fd, text.data(), text.size());
   } while (written < 0 && errno == EINTR);
-  bool ok = written == static_cast<ssize_t>(text.size());
-  if (!ok) {
+  Appended result = Appended::kWritten;
+  if (written != static_cast<ssize_t>(text.size())) {
     error = written < 0 ? std::strerror(errno) : "the disk is full";
+    result = Appended::kMissed;
   } else if (!platform::io::FlushData(fd)) {
-    error = std::string("written, but the disk reported an error: ") + std::strerror(errno);
-    ok = false;
+    const int flush_error = errno;
+    // The line may be in the file all the same: read it back, as the record is read back.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    std::string back;
+    const bool there = end >= static_cast<off_t>(text.size()) &&
+                       ReadAt(fd, back, text.size(), end - static_cast<off_t>(text.size())) &&
+                       back == text;
+    error = (there ? std::string("written, but the disk reported an error: ")
+                   : std::string("the disk reported an error: ")) +
+            std::strerror(flush_error);
+    result = there ? Appended::kUnflushed : Appended::kMissed;
   }
   ::close(fd);
-  return ok;
+  if (created && result == Appended::kWritten) {
+    const auto folder =
+        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = dir_fd >= 0 && platform::io::FlushAll(dir_fd);
+    if (!flushed) {
+      error = std::string("written, but the disk reported an error: ") + std::strerror(errno);
+      result = Appended::kUnflushed;
+    }
+    if (dir_fd >= 0) ::close(dir_fd);
+  }
+  return result;
 }
 
 void PassMissed(platform::Launcher& launcher, bool missed) {
@@ -333,6 +675,16 @@ bool TakeMissed(platform::Launcher& launcher) {
 }
 
 Reading ReadAll(const std::filesystem::path& path) {
+  std::vector<Entry> entries;
+  Reading reading = Visit(path, [&](Entry&& entry) {
+    entries.push_back(std::move(entry));
+    return false;
+  });
+  reading.entries = std::move(entries);
+  return reading;
+}
+
+Reading Visit(const std::filesystem::path& path, const std::function<bool(Entry&&)>& take) {
   Reading reading;
   int fd = -1;
   struct stat info {};
@@ -341,47 +693,68 @@ Reading ReadAll(const std::filesystem::path& path) {
     if (reading.missing) reading.error.clear();
     return reading;
   }
-  std::string text(static_cast<size_t>(info.st_size), '\0');
-  size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t r = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  ::close(fd);
-  text.resize(got);
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      ++reading.skipped;  // the last line was cut short
+  Layout layout = OwnLayout();
+  std::string block(kBlock, '\0');
+  std::string line;       // the start of a line that goes on in the next block
+  bool too_long = false;  // the line read holds more than any line written: it is passed by
+  bool done = false;
+  off_t at = 0;
+  while (!done) {
+    ssize_t r;
+    do {
+      r = ::pread(fd, block.data(), block.size(), at);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+      reading.error = std::strerror(errno);
       break;
     }
-    std::optional<Entry> entry;
-    switch (Classify(std::string_view(text).substr(start, end + 1 - start), entry)) {
-      case LineKind::kNothing:
+    if (r == 0) break;
+    at += r;
+    const std::string_view got(block.data(), static_cast<size_t>(r));
+    size_t start = 0;
+    while (!done) {
+      const size_t end = got.find('\n', start);
+      if (end == std::string_view::npos) {
+        if (!too_long) line.append(got.substr(start));
+        if (line.size() > kLongestLine) {
+          too_long = true;
+          line.clear();
+        }
         break;
-      case LineKind::kEntry:
-        reading.entries.push_back(std::move(*entry));
-        break;
-      case LineKind::kDamaged:
+      }
+      std::string_view text = got.substr(start, end + 1 - start);
+      if (!line.empty()) {
+        line.append(text);
+        text = line;
+      }
+      start = end + 1;
+      if (too_long) {
+        too_long = false;
         ++reading.skipped;
-        break;
+        line.clear();
+        continue;
+      }
+      std::optional<Entry> entry;
+      switch (Classify(text, layout, entry)) {
+        case LineKind::kNothing:
+          break;
+        case LineKind::kHeader:
+          layout = LayoutOf(WithoutLineEnd(text));
+          break;
+        case LineKind::kEntry:
+          done = take(std::move(*entry));
+          break;
+        case LineKind::kDamaged:
+          ++reading.skipped;
+          break;
+      }
+      line.clear();
     }
-    start = end + 1;
   }
-  return reading;
-}
-
-Reading ReadNewestFirst(const std::filesystem::path& path, int record,
-                        const std::function<bool(const std::vector<Entry>&)>& enough) {
-  std::vector<Entry> entries;
-  Reading reading = VisitNewestFirst(path, record, [&](Entry&& entry) {
-    entries.push_back(std::move(entry));
-    return enough && enough(entries);
-  });
-  reading.entries = std::move(entries);
+  if (!done && reading.error.empty() && (too_long || !line.empty())) {
+    ++reading.skipped;  // the last line was cut short
+  }
+  ::close(fd);
   return reading;
 }
 
@@ -395,56 +768,78 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
     if (reading.missing) reading.error.clear();
     return reading;
   }
-  constexpr off_t kBlock = 64 * 1024;
-  off_t pos = info.st_size;
-  std::string buffer;  // the bytes from pos on that are not split into lines yet
-  bool at_end = true;  // buffer still holds the file's last bytes
-  while (pos > 0 || !buffer.empty()) {
-    if (pos > 0) {
-      const off_t n = pos < kBlock ? pos : kBlock;
-      std::string block(static_cast<size_t>(n), '\0');
-      ssize_t r;
-      do {
-        r = ::pread(fd, block.data(), block.size(), pos - n);
-      } while (r < 0 && errno == EINTR);
-      if (r != static_cast<ssize_t>(n)) {
-        reading.error = r < 0 ? std::strerror(errno) : "the file changed while it was read";
-        break;
-      }
-      pos -= n;
-      buffer.insert(0, block);
+  const std::vector<HeaderAt> headers = HeadersOf(fd, info.st_size);
+  off_t pos = info.st_size;  // where the bytes in buffer start in the file
+  std::string buffer;        // the bytes from pos on that are not split into lines yet
+  std::string block;
+  // Reads the block before pos into block; false at the file's start or on an error.
+  const auto read_back = [&]() {
+    if (pos == 0) return false;
+    const off_t n = std::min<off_t>(pos, static_cast<off_t>(kBlock));
+    errno = 0;
+    if (!ReadAt(fd, block, static_cast<size_t>(n), pos - n)) {
+      reading.error = errno != 0 ? std::strerror(errno) : "the file changed while it was read";
+      return false;
     }
-    if (at_end) {
-      const size_t last = buffer.rfind('\n');
-      if (last == std::string::npos) {
-        if (pos > 0) continue;
-        ++reading.skipped;
-        break;
+    pos -= n;
+    return true;
+  };
+  // Passes by a line too long to be one the programs wrote, whose end is at pos + buffer's
+  // size: back to the line end before it, in time that grows with its length only.
+  const auto pass_long_line = [&]() {
+    ++reading.skipped;
+    buffer.clear();
+    while (read_back()) {
+      const void* found = ::memrchr(block.data(), '\n', block.size());
+      if (found != nullptr) {
+        const size_t nl = static_cast<size_t>(static_cast<const char*>(found) - block.data());
+        buffer.assign(block, 0, nl + 1);
+        return;
       }
-      if (last + 1 < buffer.size()) ++reading.skipped;  // the last line was cut short
+    }
+  };
+  // The file's last bytes: a last line without its line end was cut short.
+  for (;;) {
+    const size_t last = buffer.rfind('\n');
+    if (last != std::string::npos) {
+      if (last + 1 < buffer.size()) ++reading.skipped;
       buffer.resize(last + 1);
-      at_end = false;
+      break;
     }
-    bool done = false;
-    while (!buffer.empty()) {
-      const size_t before = LastLineEnd(buffer);
-      if (before == std::string::npos && pos > 0) break;  // its start lies further back
-      const size_t start = before == std::string::npos ? 0 : before + 1;
-      if (OtherRecord(std::string_view(buffer).substr(start), record)) {
-        buffer.resize(start);
+    if (buffer.size() > kLongestLine) {
+      pass_long_line();
+      break;
+    }
+    if (!read_back()) {
+      if (!buffer.empty()) ++reading.skipped;
+      buffer.clear();
+      break;
+    }
+    buffer.insert(0, block);
+  }
+  while (!buffer.empty()) {
+    const size_t before = LastLineEnd(buffer);
+    if (before == std::string::npos && pos > 0) {
+      // The line's start lies further back.
+      if (buffer.size() > kLongestLine + 2) {
+        pass_long_line();
         continue;
       }
-      std::optional<Entry> entry;
-      const LineKind kind = Classify(std::string_view(buffer).substr(start), entry);
-      buffer.resize(start);
-      if (kind == LineKind::kDamaged) ++reading.skipped;
-      if (kind != LineKind::kEntry || entry->record != record) continue;
-      if (take(std::move(*entry))) {
-        done = true;
-        break;
-      }
+      if (!read_back()) break;
+      buffer.insert(0, block);
+      continue;
     }
-    if (done) break;
+    const size_t start = before == std::string::npos ? 0 : before + 1;
+    const std::string_view text = std::string_view(buffer).substr(start);
+    std::optional<Entry> entry;
+    const LineKind kind =
+        text.size() > kLongestLine + 2
+            ? LineKind::kDamaged
+            : Classify(text, LayoutAt(headers, pos + static_cast<off_t>(start)), entry);
+    buffer.resize(start);
+    if (kind == LineKind::kDamaged) ++reading.skipped;
+    if (kind != LineKind::kEntry || entry->record != record) continue;
+    if (take(std::move(*entry))) break;
   }
   ::close(fd);
   return reading;
@@ -472,24 +867,6 @@ year_month_day EventDate(year_month_day posted, int weekday) {
   const int posted_weekday = static_cast<int>(std::chrono::weekday(day).iso_encoding());
   const int back = ((posted_weekday - weekday) % 7 + 7) % 7;
   return year_month_day{day - days(back)};
-}
-
-std::vector<double> WeeklyTotals(const std::vector<Entry>& entries, year_month_day today,
-                                 int weeks) {
-  std::vector<double> totals(static_cast<size_t>(weeks > 0 ? weeks : 0), 0.0);
-  if (totals.empty()) return totals;
-  const sys_days now{today};
-  const auto this_monday =
-      now - days(static_cast<int>(std::chrono::weekday(now).iso_encoding()) - 1);
-  const auto first_monday = this_monday - days(7 * (weeks - 1));
-  for (const Entry& e : entries) {
-    if (e.kind != Kind::kEvent && e.kind != Kind::kReversal) continue;
-    const sys_days day{EventDate(e)};
-    if (day < first_monday || day >= this_monday + days(7)) continue;
-    totals[static_cast<size_t>((day - first_monday).count() / 7)] +=
-        static_cast<double>(e.distance);
-  }
-  return totals;
 }
 
 }  // namespace rwc::frame::journal

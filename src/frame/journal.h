@@ -45,14 +45,45 @@ struct Entry {
   // A weekly goal: the distance and the pace (minutes per unit) or speed (units per hour).
   float goal_distance = 0;
   float goal_rate = 0;
+  // An imported activity: when it started (local time with its UTC offset) and where it came
+  // from; the gear current when an event was posted. Empty when not known.
+  std::string started;
+  std::string source;
+  std::string gear;
+  // The record as the change left it: its lifetime distance and the check of its figures
+  // (RecordCheck), by which a later start can tell whether the record changed without a line
+  // here. None on lines written before the journal kept them.
+  std::optional<double> lifetime;
+  std::optional<uint32_t> record_check;
 };
 
-// The first line of the file: the column names.
+// The first line of the file: the column names. Readers find each column by its name in the
+// header line above the lines they read, so a journal begun by an earlier version, whose header
+// has fewer columns, reads on: where a program appends to it, it first writes its own header,
+// which names the columns of the lines after it. The last column, line_check, is the check of
+// the line's text before it, so that a line cut anywhere never reads as another valid line.
 std::string_view Header();
-// The entry as one CSV line (RFC 4180 quoting), ended by CR LF.
+// The columns as the export shows them: the header without the line check.
+std::string_view ExportHeader();
+// The entry as one CSV line (RFC 4180 quoting), ended by CR LF. Text fields hold no control
+// characters, and the imported ones are cut to kLongestText bytes, so that every line written
+// stays well below kLongestLine.
 std::string Line(const Entry& entry);
-// The entry a line holds (with or without its line end); nothing when it does not parse.
+// The entry as the export writes it: the columns of ExportHeader, ended by CR LF.
+std::string ExportLine(const Entry& entry);
+// The entry a line written under this program's own header holds (with or without its line
+// end); nothing when it does not parse.
 std::optional<Entry> Parse(std::string_view line);
+
+// Lines longer than this are no lines the programs write: readers skip them as damaged.
+inline constexpr size_t kLongestLine = 8 * 1024;
+inline constexpr size_t kLongestText = 1024;
+
+// The check of the figures a journaled change sets (the days of both weeks, the goals, the year
+// and lifetime distances, the three longest events and highest years): a CRC-32 of those bytes
+// of the record. Names, codes, dates and the main program's areas are left out, since changes
+// that are not journaled (an edit of the names, a week ending date) make them.
+uint32_t RecordCheck(const ParticipantRecord& record);
 
 // An entry with the posting time, the record number, the names and the record's unit filled in.
 Entry For(int record_number, const ParticipantRecord& record, Kind kind);
@@ -62,7 +93,13 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point when);
 // Appends the entry in one write, opened for appending, so that lines of programs posting at the
 // same time never mix; a new file starts with the header. False with error when the line may not
 // have reached the disk (the journal is then missing it, or it is there unflushed).
-bool Append(const std::filesystem::path& path, const Entry& entry, std::string& error);
+// A new file is followed by a flush of its folder, so that its name survives a power cut.
+enum class Appended {
+  kWritten,    // on the disk
+  kUnflushed,  // in the file (it reads back), but the disk reported an error on the flush
+  kMissed,     // not in the file
+};
+Appended Append(const std::filesystem::path& path, const Entry& entry, std::string& error);
 
 // evlog starts meru in its own place; whether the history missed the event just posted goes to
 // that meru as a setting it inherits (the environment), since rwc.ovl keeps the six items the PC
@@ -82,13 +119,13 @@ struct Reading {
 
 // Every line that parses, in file order.
 Reading ReadAll(const std::filesystem::path& path);
-// The entries of one record, newest first, read from the end of the file; reading stops as soon
-// as enough(entries so far) says so, so a long journal costs only what is shown. Lines of other
-// records count as skipped only when not even their record number can be read.
-Reading ReadNewestFirst(const std::filesystem::path& path, int record,
-                        const std::function<bool(const std::vector<Entry>&)>& enough);
-// The same, handing each entry to take as it is read instead of keeping it; reading stops when
-// take returns true. The reading holds no entries.
+// The same, handing each entry to take as it is read instead of keeping it, in memory that does
+// not grow with the file; reading stops when take returns true. The reading holds no entries.
+Reading Visit(const std::filesystem::path& path, const std::function<bool(Entry&&)>& take);
+// The entries of one record, newest first, read from the end of the file and handed to take;
+// reading stops when take returns true, so a long journal costs only what is shown. skipped
+// counts the damaged lines of every record among those read, so that once the whole file is
+// read it is the count Visit gives.
 Reading VisitNewestFirst(const std::filesystem::path& path, int record,
                          const std::function<bool(Entry&&)>& take);
 
@@ -99,10 +136,5 @@ std::chrono::year_month_day EventDate(const Entry& entry);
 std::chrono::year_month_day EventDate(std::chrono::year_month_day posted, int weekday);
 // The date part of a posting time; nothing when it is not a date.
 std::optional<std::chrono::year_month_day> PostedDate(std::string_view posted);
-
-// Distances of events and reversals added up per week (Monday to Sunday), for the weeks weeks
-// that end with the one holding today; index 0 is the oldest week.
-std::vector<double> WeeklyTotals(const std::vector<Entry>& entries,
-                                 std::chrono::year_month_day today, int weeks);
 
 }  // namespace rwc::frame::journal

@@ -172,17 +172,20 @@ bool ExportRecords(const std::filesystem::path& db2, const ExportSink& out, std:
 
 bool ExportHistory(const std::filesystem::path& journal, const ExportSink& out, int& skipped,
                    std::string& error) {
-  const frame::journal::Reading reading = frame::journal::ReadAll(journal);
+  if (!out(std::string(frame::journal::ExportHeader()) + "\r\n")) return false;
+  // Line by line as it is read, so that a long journal takes no more memory than a short one.
+  bool written = true;
+  const frame::journal::Reading reading =
+      frame::journal::Visit(journal, [&](frame::journal::Entry&& entry) {
+        written = out(frame::journal::ExportLine(entry));
+        return !written;
+      });
   skipped = reading.skipped;
   if (!reading.error.empty()) {
     error = "cannot read " + journal.string() + ": " + reading.error;
     return false;
   }
-  if (!out(std::string(frame::journal::Header()) + "\r\n")) return false;
-  for (const auto& entry : reading.entries) {
-    if (!out(frame::journal::Line(entry))) return false;
-  }
-  return true;
+  return written;
 }
 
 std::optional<int> RunExport(int argc, char** argv, const platform::Drives& drives) {

@@ -128,7 +128,7 @@ bool JournalChange(const MeruState& s, int n, const frame::ParticipantRecord& wr
     e.goal_rate = written.WeekGoalRate;
   }
   std::string error;
-  return frame::journal::Append(*path, e, error);
+  return frame::journal::Append(*path, e, error) == frame::journal::Appended::kWritten;
 }
 
 void SayDone(MeruState& s, const std::string& done, bool journaled) {

@@ -43,6 +43,7 @@ wait_for "meru did not end" shows "EXIT=0"
 journal="$e2e_work/data/rwc.jnl"
 head -n 1 "$journal" | grep -q '^posted,record,last_name,first_name,kind,week,weekday,' ||
   fail "rwc.jnl does not start with its header"
-grep -q ',1,Johnson,Pat,event,add,Wednesday,7,mi,7,mi,1,2,0,,,,,'$'\r''$' "$journal" ||
+grep -Eq ',1,Johnson,Pat,event,add,Wednesday,7,mi,7,mi,1,2,0,,,,,,,,,[0-9.]+,[0-9a-f]{8},[0-9a-f]{8}'$'\r''$' \
+  "$journal" ||
   fail "rwc.jnl does not hold the event's line: $(cat -A "$journal")"
 e2e_verdict

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 
 #include "frame/journal.h"
@@ -515,11 +516,40 @@ std::vector<std::string> JournalLines(const EvlogPc& pc) {
   EXPECT_FALSE(lines.empty());
   if (lines.empty()) return lines;
   EXPECT_EQ(lines.front(), frame::journal::Header());
+  // Each line parses, and the last line of a record holds what the record is now.
+  const std::string db2 = pc.ReadText("rwc.db2");
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto entry = frame::journal::Parse(lines[i]);
+    EXPECT_TRUE(entry.has_value()) << lines[i];
+    if (!entry) continue;
+    bool last = true;
+    for (size_t k = i + 1; k < lines.size(); ++k) {
+      last = last && frame::journal::Parse(lines[k]).value_or(frame::journal::Entry{}).record !=
+                         entry->record;
+    }
+    const size_t at = static_cast<size_t>(entry->record - 1) * frame::kRecordSize;
+    if (!last || db2.size() < at + frame::kRecordSize) continue;
+    std::array<uint8_t, frame::kRecordSize> bytes{};
+    std::copy_n(db2.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
+    const auto record = frame::ParticipantRecord::Decode(bytes);
+    EXPECT_EQ(entry->lifetime, record.LifetimeDistance) << lines[i];
+    EXPECT_EQ(entry->record_check, frame::journal::RecordCheck(record)) << lines[i];
+  }
+
   lines.erase(lines.begin());
   for (auto& line : lines) {
     const size_t comma = line.find(',');
     EXPECT_TRUE(frame::journal::PostedDate(line.substr(0, comma))) << line;
     line.erase(0, comma + 1);
+  }
+  // The columns of the first journals, without the posting time: the six added since (started,
+  // source, gear, lifetime, record_check, line_check) hold no commas here.
+  for (auto& line : lines) {
+    size_t end = line.size();
+    for (int field = 0; field < 6 && end != std::string::npos && end > 0; ++field) {
+      end = line.rfind(',', end - 1);
+    }
+    if (end != std::string::npos) line.erase(end);
   }
   return lines;
 }

@@ -165,7 +165,8 @@ TEST(Export, HistoryKeepsTheLinesThatParseAndCountsTheOthers) {
   std::string error;
   ASSERT_TRUE(ExportHistory(bench.File("rwc.jnl"), Into(csv), skipped, error)) << error;
   EXPECT_EQ(skipped, 2);
-  EXPECT_EQ(csv, std::string(frame::journal::Header()) + "\r\n" + good + good);
+  const std::string exported = frame::journal::ExportLine(e);
+  EXPECT_EQ(csv, std::string(frame::journal::ExportHeader()) + "\r\n" + exported + exported);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,11 +39,39 @@ std::vector<std::string> JournalLines(const MeruBench& bench) {
   EXPECT_FALSE(lines.empty());
   if (lines.empty()) return lines;
   EXPECT_EQ(lines.front(), journal::Header());
+  // Each line parses, and the last line of a record holds what the record is now.
+  const std::string db2 = bench.ReadText("rwc.db2");
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto entry = journal::Parse(lines[i]);
+    EXPECT_TRUE(entry.has_value()) << lines[i];
+    if (!entry) continue;
+    bool last = true;
+    for (size_t k = i + 1; k < lines.size(); ++k) {
+      last = last && journal::Parse(lines[k]).value_or(journal::Entry{}).record != entry->record;
+    }
+    const size_t at = static_cast<size_t>(entry->record - 1) * frame::kRecordSize;
+    if (!last || db2.size() < at + frame::kRecordSize) continue;
+    std::array<uint8_t, frame::kRecordSize> bytes{};
+    std::copy_n(db2.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
+    const auto record = frame::ParticipantRecord::Decode(bytes);
+    EXPECT_EQ(entry->lifetime, record.LifetimeDistance) << lines[i];
+    EXPECT_EQ(entry->record_check, journal::RecordCheck(record)) << lines[i];
+  }
+
   lines.erase(lines.begin());
   for (auto& line : lines) {
     const size_t comma = line.find(',');
     EXPECT_TRUE(journal::PostedDate(line.substr(0, comma))) << line;
     line.erase(0, comma + 1);
+  }
+  // The columns of the first journals, without the posting time: the six added since (started,
+  // source, gear, lifetime, record_check, line_check) hold no commas here.
+  for (auto& line : lines) {
+    size_t end = line.size();
+    for (int field = 0; field < 6 && end != std::string::npos && end > 0; ++field) {
+      end = line.rfind(',', end - 1);
+    }
+    if (end != std::string::npos) line.erase(end);
   }
   return lines;
 }
