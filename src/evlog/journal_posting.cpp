@@ -1,6 +1,7 @@
 // The journal line of one posting: what was typed, what was added to the record, and the date of
 // a long event.
 #include "evlog/recorder.h"
+#include "frame/gear.h"
 #include "frame/journal.h"
 
 namespace rwc::evlog {
@@ -31,6 +32,8 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
       e.long_year = now.Year;
     }
   }
+  // The gear current for the participant now; evlog's screens leave gear to meru.
+  e.gear = frame::gear::CurrentName(rec.frame.DataPath(frame::gear::kFileName), e.record);
   std::string error;
   journal::PassMissed(rec.frame.machine.launcher,
                       journal::Append(rec.frame.DataPath(journal::kFileName), e, error) !=
