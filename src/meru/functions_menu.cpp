@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frame/record.h"
+#include "meru/gear.h"
 #include "meru/goal.h"
 #include "meru/help_box.h"
 #include "meru/launch.h"
@@ -16,21 +17,30 @@ namespace {
 
 constexpr std::string_view kTitle = "F U N C T I O N S   M E N U";
 constexpr std::string_view kKeys =
-    " F1 Help   Esc Participants Menu   ↑↓ Move   1-7 Choose   ◄─┘ Choose";
+    " F1 Help   Esc Participants Menu   ↑↓ Move   1-9 Choose   ◄─┘ Choose";
 
-enum class Function { kLog, kWeekly, kLifetime, kGoal, kNewYear, kDisplay, kHistory };
+enum class Function { kLog, kWeekly, kLifetime, kGoal, kNewYear, kDisplay, kHistory, kGear };
 struct Entry {
   Function function;
-  std::string_view text;
+  std::string_view text;  // starts with the digit that chooses it
 };
-constexpr std::array<Entry, 7> kEntries{{{Function::kLog, "1. Log an Event"},
+constexpr std::array<Entry, 8> kEntries{{{Function::kLog, "1. Log an Event"},
                                          {Function::kWeekly, "2. Weekly Statistics"},
                                          {Function::kLifetime, "3. Lifetime Statistics"},
                                          {Function::kGoal, "4. Weekly Goal"},
                                          {Function::kNewYear, "5. Begin a New Year"},
                                          {Function::kDisplay, "6. Display"},
-                                         {Function::kHistory, "7. History"}}};
+                                         {Function::kHistory, "7. History"},
+                                         {Function::kGear, "9. Gear"}}};
 constexpr int kCount = static_cast<int>(kEntries.size());
+
+// The entry, from 1, that a typed digit chooses; 0 for none.
+int EntryOfDigit(uint8_t code) {
+  for (int i = 0; i < kCount; ++i) {
+    if (kEntries[static_cast<size_t>(i)].text.front() == code) return i + 1;
+  }
+  return 0;
+}
 static_assert(screen::TextColumns(kKeys) <= 80);  // DrawKeyBar pads it to the width
 
 constexpr int kNameRow = 3;
@@ -49,17 +59,21 @@ constexpr screen::RolePair kBoxColors{0, 15};
 // The entry under the pointer.
 constexpr screen::RolePair kPointedColors{1, 15};
 
+// The figures follow the box after a blank row, however many entries it holds, and end above the
+// message line (row 23; in a 24-row window every row is one higher, the message line too).
+constexpr int kFirstFigureRow = kFirstEntryRow + kCount + 2;
 struct Label {
   int row;
   std::string_view text;
 };
-constexpr std::array<Label, 5> kFigureLabels{{{16, "Weekly goal"},
-                                              {17, "Current year"},
-                                              {18, "Previous year"},
-                                              {19, "Lifetime"},
-                                              {20, "Started"}}};
+constexpr std::array<Label, 5> kFigureLabels{{{kFirstFigureRow, "Weekly goal"},
+                                              {kFirstFigureRow + 1, "Current year"},
+                                              {kFirstFigureRow + 2, "Previous year"},
+                                              {kFirstFigureRow + 3, "Lifetime"},
+                                              {kFirstFigureRow + 4, "Started"}}};
+static_assert(kFigureLabels.back().row < 23, "the figures must end above the message line");
 
-constexpr std::array<std::string_view, 34> kHelp{
+constexpr std::array<std::string_view, 38> kHelp{
     "The Functions Menu works on the chosen",
     "participant.",
     "",
@@ -88,6 +102,10 @@ constexpr std::array<std::string_view, 34> kHelp{
     "History lists every event posted since",
     "the history began, charts the last 26",
     "weeks and adds up months and years.",
+    "",
+    "Gear keeps the shoes and bikes and how",
+    "far each has gone, and says when the",
+    "current gear is due to be retired.",
     "",
     "Move with Up and Down and choose with",
     "Enter, or press the entry's number.",
@@ -171,6 +189,12 @@ void Draw(MeruState& s, int n) {
 bool FunctionsMenu(MeruState& s, int n) {
   namespace keys = platform::keys;
   if (s.functions_item < 1 || s.functions_item > kCount) s.functions_item = 1;
+  // Worn-out gear is mentioned when the participant is chosen, after the news of a posting; an
+  // error keeps the line to itself.
+  if (s.message.empty() || s.message_tone == MeruState::Tone::kInfo) {
+    if (auto warning = GearWarning(s, n))
+      s.Say(s.message.empty() ? *warning : s.message + " " + *warning);
+  }
   Draw(s, n);
   for (;;) {
     const platform::Key key = screen::WaitKey(s.ui);
@@ -200,7 +224,7 @@ bool FunctionsMenu(MeruState& s, int n) {
         chosen = s.functions_item;
         break;
       default:
-        if (!key.extended && key.code >= '1' && key.code < '1' + kCount) chosen = key.code - '0';
+        if (!key.extended) chosen = EntryOfDigit(key.code);
         break;
     }
     if (chosen == 0) continue;
@@ -226,6 +250,9 @@ bool FunctionsMenu(MeruState& s, int n) {
         break;
       case Function::kHistory:
         HistoryScreen(s, n);
+        break;
+      case Function::kGear:
+        GearScreen(s, n);
         break;
     }
     if (n > s.Count()) {

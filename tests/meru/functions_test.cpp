@@ -271,7 +271,7 @@ TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
   r.WeekGoalDistance = 250.0f;
   EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
   EXPECT_TRUE(
-      Contains(bench.RowAt(bench.ScreenCount() - 2, 16), "250 miles at 8.123457 minutes per mile"));
+      Contains(bench.RowAt(bench.ScreenCount() - 2, 17), "250 miles at 8.123457 minutes per mile"));
 }
 
 TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
@@ -370,7 +370,7 @@ TEST(WeeklyGoal, APaceWithFewSecondsShowsItsLeadingZero) {
   bench.Press(kEsc);
   bench.Press(kEsc);
   bench.Run();
-  EXPECT_TRUE(Contains(bench.RowsAt(2).at(15), "25 miles at 7:09 minutes per mile"));
+  EXPECT_TRUE(Contains(bench.RowsAt(2).at(16), "25 miles at 7:09 minutes per mile"));
   EXPECT_EQ(bench.RowsAt(3).at(7),
             RowOf({{5, "Pace"}, {30, "7:09"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
 }
