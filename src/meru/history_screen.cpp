@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "frame/record.h"
+#include "meru/gear.h"
 #include "meru/help_box.h"
 #include "meru/history.h"
+#include "meru/history_gear.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
 #include "platform/key.h"
@@ -23,8 +25,16 @@ namespace keys = platform::keys;
 
 constexpr std::string_view kTitle = "H I S T O R Y";
 constexpr std::string_view kEventKeys =
-    " F1 Help  Esc Back  ↑↓ PgUp PgDn Home End Scroll  Tab Totals  F2 Print";
-constexpr std::string_view kTotalKeys = " F1 Help  Esc Back  ←→ Years  Tab Events  F2 Print";
+    " F1 Help  Esc Back  ↑↓ PgUp PgDn Home End Scroll  Tab Totals  G Gear  F2 Print";
+constexpr std::string_view kTotalKeys = " F1 Help  Esc Back  ←→ Years  Tab Gear  F2 Print";
+static_assert(screen::TextColumns(kEventKeys) <= 80);  // DrawKeyBar pads it to the width
+// The gear of each event (G, instead of the chart) and the page of distance per gear (Tab).
+constexpr std::string_view kGearKeys = " F1 Help  Esc Back  ↑↓ Scroll  Tab Events  F2 Print";
+constexpr std::string_view kGearListTitle = " Events and their gear, newest first ";
+constexpr std::string_view kGearHeading = "  Gear";
+constexpr std::string_view kGearTotalsTitle = " Distance per gear ";
+constexpr int kGearNameWidth = 20;
+constexpr int kGearRows = 12;
 
 constexpr int kNameRow = 3;
 constexpr int kNameColumn = 3;
@@ -95,7 +105,7 @@ constexpr std::string_view kNewerYears = "← newer years";
 constexpr std::array<std::string_view, 7> kDayNames = {"Mon", "Tue", "Wed", "Thu",
                                                        "Fri", "Sat", "Sun"};
 
-constexpr std::array<std::string_view, 31> kHelp{
+constexpr std::array<std::string_view, 34> kHelp{
     "History lists the participant's events",
     "as evlog posted them, newest first: the",
     "date, the weekday it was logged for,",
@@ -116,7 +126,10 @@ constexpr std::array<std::string_view, 31> kHelp{
     "",
     "Tab shows the totals per month and per",
     "year (Left and Right for other years),",
-    "and Tab again the events.",
+    "Tab again the distance per gear, and",
+    "Tab once more the events. G shows the",
+    "gear of each event instead of the",
+    "chart, and G again the chart.",
     "",
     "Up, Down, PgUp, PgDn, Home and End move",
     "through the list. F2 prints the page as",
@@ -228,6 +241,11 @@ struct HistoryPage {
   History history;
   size_t top = 0;
   bool totals = false;
+  bool gear_totals = false;  // the page of distance per gear
+  bool with_gear = false;    // the list shows each event's gear instead of the chart
+  frame::gear::List gear_list;
+  std::vector<GearTotal> gears;
+  size_t first_gear = 0;
   bool all_read = false;
   std::vector<YearRow> years;
   size_t first_year = 0;
@@ -280,10 +298,11 @@ void DrawName(HistoryPage& p) {
 void DrawList(HistoryPage& p) {
   auto& ui = p.s.ui;
   const int column = kListLeft + 2;
+  const int inner = p.with_gear ? kTotalsInner : kListInner;
   for (int i = 0; i < kEventRows; ++i) {
-    screen::Blanks(ui, kFirstEventRow + i, kListLeft + 1, kListInner, BackgroundColor(p.s));
+    screen::Blanks(ui, kFirstEventRow + i, kListLeft + 1, inner, BackgroundColor(p.s));
   }
-  screen::Blanks(ui, kPositionRow, kListLeft + 1, kListInner, BackgroundColor(p.s));
+  screen::Blanks(ui, kPositionRow, kListLeft + 1, inner, BackgroundColor(p.s));
   if (p.Count() == 0) {
     screen::Print(ui, kFirstEventRow, column, kNoEvents, BackgroundColor(p.s));
     return;
@@ -292,7 +311,13 @@ void DrawList(HistoryPage& p) {
     const size_t index = p.top + static_cast<size_t>(i);
     if (index >= p.Count()) break;
     const Entry& e = p.history.events[index];
-    screen::Print(ui, kFirstEventRow + i, column, EventLine(e, p.unit, p.activity),
+    std::string line = EventLine(e, p.unit, p.activity);
+    if (p.with_gear) {
+      std::string gear = platform::cp437::FromUtf8(GearOfEvent(p.gear_list, e));
+      if (gear.size() > static_cast<size_t>(kGearNameWidth)) gear.resize(kGearNameWidth);
+      line += "  " + platform::cp437::ToUtf8(gear);
+    }
+    screen::Print(ui, kFirstEventRow + i, column, line,
                   e.kind == Kind::kReversal ? ui.Role(kReversalColors) : ValueColor(p.s));
   }
   const size_t last = std::min(p.Count(), p.top + kEventRows);
@@ -356,11 +381,17 @@ void DrawChart(HistoryPage& p) {
 void DrawEventsPage(HistoryPage& p) {
   DrawScreen(p.s, kTitle);
   DrawName(p);
-  DrawFrame(p.s, kListLeft, kListInner, kListTitle);
-  DrawFrame(p.s, kChartLeft, kChartInner, kChartTitle);
+  if (p.with_gear) {
+    DrawFrame(p.s, kTotalsLeft, kTotalsInner, kGearListTitle);
+  } else {
+    DrawFrame(p.s, kListLeft, kListInner, kListTitle);
+    DrawFrame(p.s, kChartLeft, kChartInner, kChartTitle);
+  }
   const int column = kListLeft + 2;
   screen::Print(p.s.ui, kHeadingRow, column,
-                frame::IsCycler(p.activity) ? kSpeedHeading : kPaceHeading, HeadingColor(p.s));
+                std::string(frame::IsCycler(p.activity) ? kSpeedHeading : kPaceHeading) +
+                    std::string(p.with_gear ? kGearHeading : ""),
+                HeadingColor(p.s));
   const std::string unit_line =
       "In " + std::string(frame::UnitPlural(p.unit)) +
       (frame::IsCycler(p.activity)
@@ -368,7 +399,7 @@ void DrawEventsPage(HistoryPage& p) {
            : "; pace in minutes per " + std::string(frame::UnitSingular(p.unit)));
   screen::Print(p.s.ui, kUnitRow, column, unit_line, BackgroundColor(p.s));
   DrawList(p);
-  DrawChart(p);
+  if (!p.with_gear) DrawChart(p);
   DrawKeyBar(p.s, kEventKeys);
 }
 
@@ -421,8 +452,21 @@ void DrawTotalsPage(HistoryPage& p) {
   DrawKeyBar(p.s, kTotalKeys);
 }
 
+void DrawGearTotalsPage(HistoryPage& p) {
+  DrawScreen(p.s, kTitle);
+  DrawName(p);
+  DrawFrame(p.s, kTotalsLeft, kTotalsInner, kGearTotalsTitle);
+  screen::Print(p.s.ui, kUnitRow, kLabelColumn, "In " + std::string(frame::UnitPlural(p.unit)),
+                BackgroundColor(p.s));
+  DrawGearTotals(p.s, p.gears, p.first_gear, kYearHeadingRow, kGearRows, kLabelColumn,
+                 kTotalsInner);
+  DrawKeyBar(p.s, kGearKeys);
+}
+
 void Draw(HistoryPage& p) {
-  if (p.totals) {
+  if (p.gear_totals) {
+    DrawGearTotalsPage(p);
+  } else if (p.totals) {
     DrawTotalsPage(p);
   } else {
     DrawEventsPage(p);
@@ -443,6 +487,14 @@ void PrintPage(HistoryPage& p) {
 }
 
 void Scroll(HistoryPage& p, uint8_t code) {
+  if (p.gear_totals) {
+    const size_t most = p.gears.size() > kGearRows ? p.gears.size() - kGearRows : 0;
+    if (code == keys::kUp && p.first_gear > 0) --p.first_gear;
+    if (code == keys::kDown && p.first_gear < most) ++p.first_gear;
+    DrawGearTotals(p.s, p.gears, p.first_gear, kYearHeadingRow, kGearRows, kLabelColumn,
+                   kTotalsInner);
+    return;
+  }
   if (p.totals) {
     const size_t count = p.years.size();
     const size_t max_first = count > kYearColumns ? count - kYearColumns : 0;
@@ -492,10 +544,21 @@ void HistoryScreen(MeruState& s, int n) {
   } else {
     p.Read(kEventRows);
   }
+  if (const auto gear_file = GearPath(s)) p.gear_list = frame::gear::Read(*gear_file);
   Draw(p);
   for (;;) {
     const platform::Key key = screen::WaitKey(s.ui);
     ClearMessage(s);
+    // G shows or hides the gear of each event; the Home key shares its code.
+    if (!key.extended && (key.code == 'g' || key.code == 'G')) {
+      if (p.totals || p.gear_totals) {
+        screen::Beep(s.ui);
+      } else {
+        p.with_gear = !p.with_gear;
+        Draw(p);
+      }
+      continue;
+    }
     switch (key.code) {
       case keys::kEsc:
         return;
@@ -507,14 +570,23 @@ void HistoryScreen(MeruState& s, int n) {
         PrintPage(p);
         break;
       case keys::kTab:
-        p.totals = !p.totals;
-        if (p.totals) {
+        // The events, the totals per month and year, the distance per gear, and round again.
+        if (p.gear_totals) {
+          p.gear_totals = false;
+        } else if (p.totals) {
+          p.totals = false;
+          p.gear_totals = true;
+          p.gears = GearTotals(p.gear_list, p.history.events, p.unit);
+          p.first_gear = 0;
+        } else {
+          p.totals = true;
           p.ReadAll();
           p.years = YearRows(p.history.events, p.unit);
           p.first_year = 0;
         }
         Draw(p);
         break;
+
       default:
         Scroll(p, key.code);
         break;
