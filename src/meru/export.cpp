@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "frame/csv.h"
+#include "frame/gear.h"
 #include "frame/journal.h"
 #include "frame/record_file.h"
+#include "meru/gear.h"
 #include "platform/cp437.h"
 
 namespace rwc::meru {
@@ -191,16 +193,21 @@ bool ExportHistory(const std::filesystem::path& journal, const ExportSink& out, 
 std::optional<int> RunExport(int argc, char** argv, const platform::Drives& drives) {
   if (argc < 2) return std::nullopt;
   const std::string_view option = argv[1];
-  if (option != "--export" && option != "--export-history") return std::nullopt;
+  const bool gear = option == "--export-gear";
+  if (option != "--export" && option != "--export-history" && !gear) return std::nullopt;
   if (argc != 3) {
     std::fprintf(stderr, "meru: %s needs one file name (- for standard output); see --help\n",
                  argv[1]);
     return 2;
   }
   const bool history = option == "--export-history";
-  const std::string name = history ? std::string(frame::journal::kFileName) : "rwc.db2";
-  const auto source = drives.Resolve(drives.CurrentDrive() == 'A' ? "b:\\" + name : name);
-  if (!source) {
+  const auto data_file = [&](const std::string& name) {
+    return drives.Resolve(drives.CurrentDrive() == 'A' ? "b:\\" + name : name);
+  };
+  const auto source =
+      data_file(history || gear ? std::string(frame::journal::kFileName) : "rwc.db2");
+  const auto gear_file = data_file(std::string(frame::gear::kFileName));
+  if (!source || !gear_file) {
     std::fprintf(stderr, "meru: drive B: is not ready\n");
     return 1;
   }
@@ -217,8 +224,9 @@ std::optional<int> RunExport(int argc, char** argv, const platform::Drives& driv
   const ExportSink out = [&](std::string_view text) { return sink.Put(text); };
   std::string error;
   int skipped = 0;
-  bool ok =
-      history ? ExportHistory(*source, out, skipped, error) : ExportRecords(*source, out, error);
+  bool ok = gear      ? ExportGear(*gear_file, *source, out, skipped, error)
+            : history ? ExportHistory(*source, out, skipped, error)
+                      : ExportRecords(*source, out, error);
   bool written = sink.Flush();
   if (fd != STDOUT_FILENO && ::close(fd) != 0 && written) written = false;
   if (!written) {

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         "number, or the arrow keys and Enter.",
         "meru --export FILE and meru --export-history FILE write rwc.db2 and the history "
         "rwc.jnl as CSV (- for standard output), without a terminal.",
+        "meru --export-gear FILE writes the gear list rwc.gea as CSV, each gear with its "
+        "distance so far.",
         "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See meru(1)."}},
       rwc::meru::RunMeru);
 }
