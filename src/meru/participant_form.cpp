@@ -7,6 +7,7 @@
 #include "frame/data_files.h"
 #include "frame/record.h"
 #include "meru/fields.h"
+#include "meru/gear.h"
 #include "meru/help_box.h"
 #include "meru/screens.h"
 #include "meru/unit_change.h"
@@ -268,7 +269,7 @@ void Draw(MeruState& s, std::optional<int> n) {
 }
 
 SaveResult Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fields,
-                const std::vector<Field>& before, bool& converted) {
+                const std::vector<Field>& before, bool& converted, bool& gear_kept_unit) {
   SaveResult result;
   if (!n) {
     const auto record = NewParticipant(
@@ -289,14 +290,20 @@ SaveResult Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fi
       if (!answer) return result;
       convert = *answer;
     }
-    result = s.Update(*n, [&](frame::ParticipantRecord& r) {
-      // From the unit and activity in the file now, so that nothing is converted twice.
-      if (convert) {
-        ConvertFigures(r, changed.unit ? unit : r.UnitsCode,
-                       changed.activity ? activity : r.ActivityCode);
-      }
-      Apply(fields, changed, r);
-    });
+    result = s.Update(
+        *n,
+        [&](frame::ParticipantRecord& r) {
+          // From the unit and activity in the file now, so that nothing is converted twice.
+          if (convert) {
+            ConvertFigures(r, changed.unit ? unit : r.UnitsCode,
+                           changed.activity ? activity : r.ActivityCode);
+          }
+          Apply(fields, changed, r);
+        },
+        // The gear's distances follow the record's unit, converted as its figures were.
+        [&](const frame::ParticipantRecord& r) {
+          if (changed.unit && !GearFollowsUnit(s, *n, r.UnitsCode, convert)) gear_kept_unit = true;
+        });
     if (result.saved) converted = convert;
   }
   if (!result.saved && !result.message.empty()) {
@@ -345,10 +352,11 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
   };
   SaveResult result;
   bool converted = false;
+  bool gear_kept_unit = false;
   int first = 0;
   while (!result.saved) {
     if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return std::nullopt;
-    result = Save(s, n, fields, before, converted);
+    result = Save(s, n, fields, before, converted, gear_kept_unit);
     // What was typed stays in the form, to be saved again or given up with Esc.
     DrawMessage(s);
     first = static_cast<int>(fields.size()) - 1;
@@ -369,6 +377,9 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
                        (converted ? " saved, with the figures converted." : " saved."));
   }
   if (!coloured) s.Fail(s.message + std::string(kNoNewConfig));
+  // The gear list keeps each distance with its unit, so its figures still read right.
+  if (gear_kept_unit)
+    s.Fail(s.message + " The gear list keeps its old unit: rwc.gea cannot be written.");
   return saved;
 }
 
