@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
 
 #include "frame/gear.h"
 #include "frame/journal.h"
+#include "platform/drives.h"
 #include "screen/distance_units.h"
 #include "tests/meru/meru_bench.h"
 
@@ -414,6 +416,36 @@ TEST(GearExport, AgreesWithAnIndependentReadingOfTheJournal) {
     EXPECT_EQ(f[7], e.last) << g.name;
     EXPECT_EQ(f[8], g.retired ? "y" : "n");
   }
+}
+
+}  // namespace
+}  // namespace rwc::testing
+
+namespace rwc::testing {
+namespace {
+
+int ExportGearTo(const TestBench& bench, std::vector<std::string> args) {
+  args.insert(args.begin(), {"meru", "--export-gear"});
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  const platform::Drives drives(std::nullopt, std::nullopt, bench.File(""));
+  return meru::RunExport(static_cast<int>(argv.size()), argv.data(), drives).value_or(-1);
+}
+
+TEST(GearExport, ExitsAsTheOtherExportsDo) {
+  TestBench bench;
+  WriteGear(bench, {Gear(1, "Road, \"fast\"", 10)});
+  WriteJournal(bench, {Event(1, "Road, \"fast\"", 5, "2026-03-02", 1)});
+  const std::string out = bench.File("gear.csv").string();
+  EXPECT_EQ(ExportGearTo(bench, {out}), 0);
+  EXPECT_EQ(bench.ReadText("gear.csv"),
+            "record,name,kind,distance,unit,events,first_use,last_use,retired\r\n"
+            "1,\"Road, \"\"fast\"\"\",shoes,15,mi,1,2026-03-02,2026-03-02,n\r\n");
+  EXPECT_EQ(ExportGearTo(bench, {}), 2);  // no file named
+  EXPECT_EQ(ExportGearTo(bench, {bench.File("no/such/folder.csv").string()}), 1);
+  std::filesystem::remove(bench.File("rwc.gea"));
+  std::filesystem::create_directory(bench.File("rwc.gea"));
+  EXPECT_EQ(ExportGearTo(bench, {out}), 1);  // a gear list that cannot be read
 }
 
 }  // namespace
