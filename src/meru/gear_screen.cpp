@@ -474,6 +474,7 @@ void Retire(GearPage& p) {
           if (retiring) each.current = false;
           return true;
         }
+        p.s.Fail(name + " is no longer in the gear list: nothing changed.");
         return false;
       },
       name + (retiring ? " retired." : " is back in use."));
@@ -502,7 +503,10 @@ void ChooseCurrent(GearPage& p) {
         for (size_t i = 0; i < list.gear.size(); ++i) {
           if (list.gear[i].record == n && list.gear[i].name == name) index = i;
         }
-        if (!index) return false;
+        if (!index) {
+          p.s.Fail(name + " is no longer in the gear list: nothing changed.");
+          return false;
+        }
         gear::MakeCurrent(list, n, none ? std::nullopt : index);
         return true;
       },
