@@ -12,6 +12,7 @@
 #include "meru/launch.h"
 #include "platform/cp437.h"
 #include "tests/meru/meru_bench.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::testing {
 namespace {
@@ -246,7 +247,7 @@ TEST(WeeklyGoal, StoredAsTheProgramsReadIt) {
     bench.Run();
     r.WeekGoalDistance = c.stored_distance;
     r.WeekGoalRate = c.stored_rate;
-    EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes()) << c.distance << " " << c.rate;
+    EXPECT_SAME_RECORD(bench.ReadRecord(2), r) << c.distance << " " << c.rate;
     EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23), "Weekly goal saved."));
   }
 }
@@ -269,7 +270,7 @@ TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
   EXPECT_EQ(bench.RowsAt(3).at(7),
             RowOf({{5, "Pace"}, {30, "8.123457"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
   r.WeekGoalDistance = 250.0f;
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), r);
   EXPECT_TRUE(
       Contains(bench.RowAt(bench.ScreenCount() - 2, 17), "250 miles at 8.123457 minutes per mile"));
 }
@@ -290,7 +291,7 @@ TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
   bench.Run();
   r.WeekGoalDistance = 30.0f;
   r.WeekGoalRate = 9.25f;
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(), r.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), r);
   EXPECT_EQ(bench.device.bells(), 0);
 }
 
@@ -422,7 +423,7 @@ TEST(NewYear, ConfirmedYearIsWrittenWithTheTopYearsHighestFirst) {
   EXPECT_TRUE(Contains(question.at(13), "The distance of 2020 starts at 0."));
   ParticipantRecord expected = Begun(r);
   expected.TopYears = {{{2010, 900}, {2019, 750.5}, {2011, 700}}};
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
   EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
                        "The year 2020 has begun for Okafor, Chidi."));
 }
@@ -506,7 +507,7 @@ TEST(NewYear, AYearLaterThanTheCalendarIsAskedASecondTime) {
     if (second == 'y') {
       ParticipantRecord expected = Begun(r);
       expected.TopYears = {{{2010, 900}, {calendar, 750.5}, {2011, 700}}};
-      EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+      EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
     } else {
       EXPECT_EQ(bench.ReadText("rwc.db2"), before);
     }
@@ -533,7 +534,7 @@ TEST(NewYear, TheQuestionShowsWhatAnotherProgramPostedMeanwhile) {
   EXPECT_TRUE(Contains(question.at(11), "It becomes the highest year;"));
   ParticipantRecord expected = Begun(posted);
   expected.TopYears = {{{2019, 950}, {2010, 900}, {2011, 700}}};
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
 }
 
 TEST(NewYear, AYearBegunElsewhereWhileAskingIsNotBegunAgain) {
@@ -550,7 +551,7 @@ TEST(NewYear, AYearBegunElsewhereWhileAskingIsNotBegunAgain) {
   bench.Press(kEsc);
   bench.Press(kEsc);
   bench.Run();
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(), elsewhere.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), elsewhere);
   EXPECT_TRUE(Contains(bench.RowAt(bench.ScreenCount() - 2, 23),
                        "The year was not changed: the current year of"));
 }
@@ -724,7 +725,7 @@ TEST(Help, SemicolonOpensHelpInMenusButIsTypedInFields) {
   EXPECT_TRUE(Contains(bench.RowsAt(4).at(2), "The Functions Menu works on the chosen"));
   EXPECT_EQ(bench.RowsAt(8).at(4),
             RowOf({{5, "Last name"}, {28, "Smith;"}, {50, "up to 20 characters"}}));
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(), Named('r', 'm', "Smith", "Joanna").Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), Named('r', 'm', "Smith", "Joanna"));
 }
 
 // A window of 24 rows shows meru without its top bar: the menus, their help, the questions, the

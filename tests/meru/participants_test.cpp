@@ -8,6 +8,7 @@
 #include "platform/key_decoder.h"
 #include "tests/meru/meru_bench.h"
 #include "tests/support/golden.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::testing {
 namespace {
@@ -119,9 +120,9 @@ TEST(ParticipantForm, AddsATwentyCharacterNameAndRefusesControlCharacters) {
   bench.Run();
 
   EXPECT_EQ(bench.ReadText("rwc.db2").size(), 2u * frame::kRecordSize);
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(), first.Bytes());
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(),
-            Expected("Abcdefghijklmnopqrst", "Jo", 'c', 'k', 3, 15, 2019, 2026).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), first);
+  EXPECT_SAME_RECORD(bench.ReadRecord(2),
+                     Expected("Abcdefghijklmnopqrst", "Jo", 'c', 'k', 3, 15, 2019, 2026));
   EXPECT_EQ(bench.device.bells(), 3);
   // Back in the list, the new participant is pointed at, named as the programs name them.
   EXPECT_EQ(bench.FinalRow(6), Listed(true, 2, "Abcdefghijklmnopqrst, Jo", "Cycler", "kilometres"));
@@ -153,8 +154,8 @@ TEST(ParticipantForm, NamesArriveAsCodePage437AndAreStoredSo) {
   bench.Press(kEnter);
   bench.Press(kEsc);
   bench.Run();
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(),
-            Expected("M\x81ller", expected_first, 'r', 'm', 0, 0, 0, 1990).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2),
+                     Expected("M\x81ller", expected_first, 'r', 'm', 0, 0, 0, 1990));
   EXPECT_EQ(bench.device.bells(), 0);
   EXPECT_EQ(bench.FinalRow(6), Listed(true, 2, "Müller, Zoë", "Runner", "miles"));
 }
@@ -191,8 +192,8 @@ TEST(ParticipantForm, EditWritesBackOnlyWhatChanged) {
   ParticipantRecord expected = edited;
   std::copy_n("Annie", 5, expected.FirstName.begin());
   expected.StartYear = 1987;
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(), expected.Bytes());
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(), other.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), other);
   EXPECT_NE(bench.FinalRow(23).find("Changes to Lee, Annie saved."), std::string::npos);
 }
 
@@ -220,7 +221,7 @@ TEST(ParticipantForm, FiguresTypedOnEnteringReplaceTheValueAndAFullFieldMovesOn)
   expected.StartDay = 20;
   expected.StartYear = 2018;
   expected.CurYear = 2027;
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(), expected.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
   EXPECT_EQ(bench.device.bells(), 1);
   EXPECT_NE(bench.FinalRow(23).find("Changes to Lee, Ann saved."), std::string::npos);
 }
@@ -238,8 +239,7 @@ TEST(ParticipantForm, WrongEntriesAreNamedAndKeptUntilCorrected) {
   bench.Press(kEnter);
   bench.Press(kEsc);
   bench.Run();
-  EXPECT_EQ(bench.ReadRecord(2).Bytes(),
-            Expected("Doe", "Jane", 'r', 'm', 2, 29, 2024, 2026).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), Expected("Doe", "Jane", 'r', 'm', 2, 29, 2024, 2026));
   bool named = false;
   for (size_t n = 0; n < bench.ScreenCount(); ++n) {
     named = named || bench.RowAt(n, 23).find("That month has days 1 to 29.") != std::string::npos;
@@ -273,8 +273,7 @@ TEST(NewFile, MissingRwcDb2IsCreatedWithTheFirstParticipant) {
   bench.Press(kEsc);
   bench.Run();
   EXPECT_EQ(bench.ReadText("rwc.db2").size(), static_cast<size_t>(frame::kRecordSize));
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(),
-            Expected("Novak", "Petra", 'w', 'k', 1, 1, 2026, 2026).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), Expected("Novak", "Petra", 'w', 'k', 1, 1, 2026, 2026));
   EXPECT_EQ(bench.FinalRow(5), Listed(true, 1, "Novak, Petra", "Walker", "kilometres"));
 }
 

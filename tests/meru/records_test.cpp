@@ -8,6 +8,7 @@
 
 #include "meru/goal.h"
 #include "meru/state.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::meru {
 namespace {
@@ -115,9 +116,9 @@ TEST(BeginNewYear, LastYearARecordCanHoldIsRefusedUnchanged) {
   ParticipantRecord r;
   r.CurYear = 32767;
   r.CurYearDistance = 10;
-  const auto before = r.Bytes();
+  const ParticipantRecord before = r;
   EXPECT_FALSE(BeginNewYear(r));
-  EXPECT_EQ(r.Bytes(), before);
+  EXPECT_SAME_RECORD(r, before);
 }
 
 struct PaceCase {

@@ -13,6 +13,7 @@
 #include "meru/records.h"
 #include "platform/file_io.h"
 #include "tests/meru/meru_bench.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::testing {
 namespace {
@@ -123,7 +124,7 @@ TEST(FlushFailure, EverySaveIsToldAsWrittenAndHeldOnce) {
     const auto expected = c.expected(second);
     ASSERT_EQ(bench.ReadText("rwc.db2").size(), expected.size() * frame::kRecordSize);
     for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(bench.ReadRecord(static_cast<int>(i + 1)).Bytes(), expected[i].Bytes())
+      EXPECT_SAME_RECORD(bench.ReadRecord(static_cast<int>(i + 1)), expected[i])
           << "record " << i + 1;
     }
     EXPECT_TRUE(ShownOnRow(bench, 23, c.message));
@@ -206,8 +207,8 @@ TEST(NewFile, AnEmptyFileIsOfferedAsNoFileYet) {
   bench.Run();
   EXPECT_TRUE(ShownOnRow(bench, 9, "There is no participant file rwc.db2 here yet."));
   EXPECT_EQ(bench.ReadText("rwc.db2").size(), static_cast<size_t>(frame::kRecordSize));
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(),
-            meru::NewParticipant("Novak", "Petra", 'w', 'k', 1, 1, 2026, 2026).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1),
+                     meru::NewParticipant("Novak", "Petra", 'w', 'k', 1, 1, 2026, 2026));
 }
 
 // The file made for the first participant is taken away again when the participant could not be

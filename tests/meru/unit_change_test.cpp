@@ -10,6 +10,7 @@
 
 #include "frame/record.h"
 #include "tests/meru/meru_bench.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::testing {
 namespace {
@@ -159,7 +160,7 @@ TEST(UnitChange, TheQuestionSaysWhatSavingDoesAndWhatConvertingDoes) {
                         " Y Convert the figures   N Keep them as they are   Esc Back to the form"));
     // Esc goes back to the form with nothing written.
     EXPECT_TRUE(bench.RowAt(question + 1, 1).find("V I E W / E D I T") != std::string::npos);
-    EXPECT_EQ(bench.ReadRecord(1).Bytes(), c.record.Bytes());
+    EXPECT_SAME_RECORD(bench.ReadRecord(1), c.record);
   }
 }
 
@@ -193,7 +194,7 @@ TEST(UnitChange, YesConvertsEveryStoredDistanceAndTheGoal) {
     expected.Week[d].Distance = before.Week[d].Distance;
     expected.PrevWeek[d].Distance = before.PrevWeek[d].Distance;
   }
-  EXPECT_EQ(expected.Bytes(), before.Bytes());
+  EXPECT_SAME_RECORD(expected, before);
   EXPECT_EQ(after.UnitsCode, 'k');
   EXPECT_NE(bench.FinalRow(23).find("Changes to Smith, Joanna saved, with the figures converted."),
             std::string::npos);
@@ -209,7 +210,7 @@ TEST(UnitChange, NoKeepsEveryFigureByteForByte) {
   ParticipantRecord expected = before;
   expected.ActivityCode = 'c';
   expected.UnitsCode = 'k';
-  EXPECT_EQ(bench.ReadRecord(1).Bytes(), expected.Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
   EXPECT_EQ(bench.device.bells(), 1);  // "x" is no answer
   EXPECT_NE(bench.FinalRow(23).find("Changes to Smith, Joanna saved."), std::string::npos);
 }
@@ -244,7 +245,7 @@ TEST(UnitChange, FiguresThatKeepTheirMeaningAreNotAskedAbout) {
     ParticipantRecord expected = c.record;
     expected.ActivityCode = c.activity;
     expected.UnitsCode = c.unit;
-    EXPECT_EQ(bench.ReadRecord(1).Bytes(), expected.Bytes()) << c.activity << c.unit;
+    EXPECT_SAME_RECORD(bench.ReadRecord(1), expected) << c.activity << c.unit;
     EXPECT_NE(bench.FinalRow(23).find("Changes to Smith, Joanna saved."), std::string::npos);
   }
 }

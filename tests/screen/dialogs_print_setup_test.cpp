@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/headless_device.h"
 #include "screen/print_setup.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::screen {
 namespace {
@@ -249,7 +250,7 @@ TEST_F(DialogFixture, OnlyWeekEndingModeStoresTheDate) {
   const frame::ParticipantRecord before = record;
   RunDialog("03071990\r", PrintSetupMode::kCurrentDate);
   EXPECT_EQ(results.ReportDateText, "03-07-1990");
-  EXPECT_EQ(record.Bytes(), before.Bytes());
+  EXPECT_SAME_RECORD(record, before);
 
   RunDialog("03071990\r", PrintSetupMode::kWeekEnding);
   EXPECT_EQ(record.WeekEndMonth, 3);
@@ -259,7 +260,7 @@ TEST_F(DialogFixture, OnlyWeekEndingModeStoresTheDate) {
   only_date.WeekEndMonth = 3;
   only_date.WeekEndDay = 7;
   only_date.WeekEndYear = 1990;
-  EXPECT_EQ(record.Bytes(), only_date.Bytes());
+  EXPECT_SAME_RECORD(record, only_date);
 
   EXPECT_EQ(PrintSetupModeFor("w"), PrintSetupMode::kWeekEnding);
   EXPECT_EQ(PrintSetupModeFor("l"), PrintSetupMode::kCurrentDate);

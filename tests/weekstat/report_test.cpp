@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/spooler_printer.h"
 #include "tests/support/golden.h"
+#include "tests/support/record_compare.h"
 #include "tests/weekstat/fixture.h"
 
 namespace rwc::weekstat {
@@ -158,8 +159,8 @@ TEST(WeeklyReport, TwoReportsStoreTheSecondDateAndNothingElse) {
   expected.WeekEndMonth = 11;
   expected.WeekEndDay = 30;
   expected.WeekEndYear = 1991;
-  EXPECT_EQ(expected.Bytes(), bench.ReadRecord(2).Bytes());
-  EXPECT_EQ(testing::SampleRunner().Bytes(), bench.ReadRecord(1).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), testing::SampleRunner());
 }
 
 TEST(WeeklyReport, APrinterThatFailsSkipsLinesButNotTheDate) {
@@ -206,7 +207,7 @@ TEST(WeeklyReport, AnEventPostedWhilePrintingIsKeptBesideTheDate) {
   expected.WeekEndMonth = 3;
   expected.WeekEndDay = 7;
   expected.WeekEndYear = 1990;
-  EXPECT_EQ(expected.Bytes(), bench.ReadRecord(2).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
   // The screen goes on with the record as stored.
   EXPECT_EQ("   8.0", bench.Text(10, 14, 6));
 }
@@ -281,7 +282,7 @@ TEST(WeeklyReport, AFailedFlushSaysTheDateWasSavedWithTheDisksWarning) {
   expected.WeekEndMonth = 3;
   expected.WeekEndDay = 7;
   expected.WeekEndYear = 1990;
-  EXPECT_EQ(expected.Bytes(), bench.ReadRecord(2).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
   const size_t n = bench.ScreenCount();
   const auto& message = bench.RowsAt(n - 2);
   EXPECT_EQ("  The week ending date was saved, but    ", testing::Columns(message[13], 11, 41));
@@ -299,7 +300,7 @@ TEST(WeeklyReport, AReadOnlyFilePrintsAndSaysTheDateWasNotSaved) {
   bench.Press({Plain('x'), kEsc});
   testing::AsAnOrdinaryUser([&] { ASSERT_EQ(0, RunWith(bench, printer)); });
   EXPECT_EQ(66u, printer.lines().size());
-  EXPECT_EQ(original.Bytes(), bench.ReadRecord(2).Bytes());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), original);
   const size_t n = bench.ScreenCount();
   const auto& message = bench.RowsAt(n - 2);
   EXPECT_EQ("  The week ending date was not saved:    ", testing::Columns(message[13], 11, 41));
