@@ -34,15 +34,18 @@ fi
 # One fault per line: file :: sed expression :: what a user would meet.
 faults() {
   cat <<'EOF'
-src/evlog/posting.cpp :: s/s.DayIndex <= 6 ? s.DayIndex : 7/s.DayIndex <= 5 ? s.DayIndex : 7/ :: an event posted on Saturday lands on Sunday
-src/evlog/posting.cpp :: s/record.Week\[static_cast<size_t>(s.DayIndex >= 1 && /record.Week[static_cast<size_t>(/ :: an out-of-range day index is posted outside the week
-src/evlog/posting.cpp :: s/^  FloorAt0(record.LifetimeDistance);$// :: a large reversal leaves the lifetime below 0
-src/evlog/posting.cpp :: s/^  FloorAt0(record.CurYearDistance);$// :: a large reversal leaves the year below 0
-src/evlog/posting.cpp :: s/^    FloorAt0(day.Distance);$// :: a large reversal leaves the day's distance below 0
-src/evlog/posting.cpp :: s/if (s.WeekAction == "Begin" && !reversing) RollWeek/if (s.WeekAction == "Begin") RollWeek/ :: a reversal with Begin rolls the week
-src/evlog/posting.cpp :: s/^  record.PrevWeek = record.Week;$// :: Begin forgets the week that ended
-src/evlog/posting.cpp :: s/d > static_cast<float>(longest\[shortest\].Distance)/d >= static_cast<float>(longest[shortest].Distance)/ :: an event equal to the shortest of the longest replaces it
-src/evlog/posting.cpp :: s/point + 2 < text.size()) text.resize(point + 2)/point + 3 < text.size()) text.resize(point + 3)/ :: the distance keeps two decimals
+src/frame/posting.cpp :: s/event.day_index <= 6 ? event.day_index : 7/event.day_index <= 5 ? event.day_index : 7/ :: an event posted on Saturday lands on Sunday
+src/frame/posting.cpp :: s/event.day_index >= 1 \&\& event.day_index <= 6/event.day_index <= 6/ :: an out-of-range day index is posted outside the week
+src/frame/posting.cpp :: s/^  FloorAt0(record.LifetimeDistance);$// :: a large reversal leaves the lifetime below 0
+src/frame/posting.cpp :: s/^  FloorAt0(record.CurYearDistance);$// :: a large reversal leaves the year below 0
+src/frame/posting.cpp :: s/^    FloorAt0(each.Distance);$// :: a large reversal leaves the day's distance below 0
+src/frame/posting.cpp :: s/if (event.begin_week \&\& !event.reversing) RollWeek/if (event.begin_week) RollWeek/ :: a reversal with Begin rolls the week
+src/frame/posting.cpp :: s/^  record.PrevWeek = record.Week;$// :: Begin forgets the week that ended
+src/frame/posting.cpp :: s/d > static_cast<float>(record.LongEvents/d >= static_cast<float>(record.LongEvents/ :: an event equal to the shortest of the longest replaces it
+src/frame/posting.cpp :: s/return !event.reversing \&\&$/return/ :: a reversal enters the three longest events
+src/frame/posting.cpp :: s/InKilometres(record.UnitsCode) ? event.kilometres : event.miles/InKilometres(record.UnitsCode) ? event.miles : event.kilometres/ :: a record in kilometres gets the distance in miles
+src/evlog/posting.cpp :: s/if (!date \&\& frame::EntersLongest(event, record)) {/if (false) {/ :: a record changed meanwhile gets a long event without its date
+src/screen/distance_units.cpp :: s/point + 2 < text.size()) text.resize(point + 2)/point + 3 < text.size()) text.resize(point + 3)/ :: the distance keeps two decimals
 src/evlog/entry_field.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first typed character leaves it
 src/evlog/entry_field.cpp :: s/(variant == Variant::kDistance && code == '.')/(variant != Variant::kDatePart \&\& code == '.')/ :: a point is taken in a time field
 src/evlog/entry_field.cpp :: s/^    if (c == ' ') continue;$/    if (c == ' ') break;/ :: a blank inside a field ends its number

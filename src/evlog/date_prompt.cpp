@@ -86,9 +86,9 @@ void DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year) {
   rec.ui.console.cursor() = cursor;
 }
 
-void LongEventDatePrompt(Recorder& rec, int16_t& month, int16_t& day, int16_t& year) {
+frame::LongEventDate LongEventDatePrompt(Recorder& rec) {
   DrawDatePrompt(rec);
-  int32_t parts[3] = {month, day, year};
+  int32_t parts[3] = {0, 0, 0};
   for (;;) {
     // Tab or a full field moves on round the three parts; Enter in any of them ends the editing.
     for (int i = 0;; i = (i + 1) % 3) {
@@ -100,9 +100,8 @@ void LongEventDatePrompt(Recorder& rec, int16_t& month, int16_t& day, int16_t& y
     if (rec.state.RecorderStatus == "okay  ") break;
   }
   // Checked: month 1-12, day 1-31, and a year of at most four digits.
-  month = static_cast<int16_t>(parts[0]);
-  day = static_cast<int16_t>(parts[1]);
-  year = static_cast<int16_t>(parts[2]);
+  return frame::LongEventDate{static_cast<int16_t>(parts[0]), static_cast<int16_t>(parts[1]),
+                              static_cast<int16_t>(parts[2])};
 }
 
 }  // namespace rwc::evlog

@@ -1,6 +1,9 @@
-// The verification box that repeats an event, and its posting into the participant's record:
-// the week roll, the one-decimal cut, the unit conversion, the totals and the longest events.
+// The verification box that repeats an event, and the posting it leads to: the date of a long
+// event, the write under the record lock and what the participant is told when it fails.
+#include "frame/posting.h"
+
 #include <array>
+#include <optional>
 
 #include "evlog/recorder.h"
 #include "platform/cp437.h"
@@ -9,17 +12,6 @@
 #include "screen/record_wait.h"
 
 namespace rwc::evlog {
-
-float PostedDistance(const RecorderState& s, char units_code) {
-  float d = screen::RoundToTenth(s.EventDistance + screen::kRoundingAddend);
-  // The units are compared by what they mean: only "k" is kilometres, on either side.
-  if (frame::InKilometres(units_code) != frame::InKilometres(s.EventUnit)) {
-    const float converted = d * (frame::InKilometres(s.EventUnit) ? screen::kKilometresToMiles
-                                                                  : screen::kMilesToKilometres);
-    d = screen::RoundToTenth(converted + screen::kRoundingAddend);
-  }
-  return d;
-}
 
 namespace {
 
@@ -101,8 +93,6 @@ static_assert(screen::EveryLineFitsIn(kNotWritten, kFailureInner) &&
               screen::EveryLineFitsIn(kUncertain, kFailureInner) &&
               screen::EveryLineFitsIn(kReadOnly, kFailureInner));
 
-constexpr float kFloor = 0.0f;
-
 // The last two characters of a time value's text: 5 shows as " 5".
 std::string TwoDigits(int32_t value) {
   const std::string text = screen::NumberText(value);
@@ -180,57 +170,24 @@ void ShowWriteFailure(Recorder& rec, const FailureText& text) {
   screen::WaitKey(ui);
 }
 
-void FloorAt0(float& value) {
-  if (value < kFloor) value = kFloor;
-}
-void FloorAt0(double& value) {
-  if (value < static_cast<double>(kFloor)) value = static_cast<double>(kFloor);
+// The event as the posting adds it to a record, in either unit.
+frame::Event EventToPost(const RecorderState& s, bool reversing) {
+  frame::Event event;
+  event.begin_week = s.WeekAction == "Begin" && !reversing;
+  event.reversing = reversing;
+  event.day_index = s.DayIndex;
+  event.miles = PostedDistance(s, 'm');
+  event.kilometres = PostedDistance(s, 'k');
+  event.hours = s.EventHours;
+  event.minutes = s.EventMinutes;
+  event.seconds = s.EventSeconds;
+  return event;
 }
 
-// Posts the event into the record as it stands on disk: the week roll for Begin, the rounded and
-// converted distance into the day, the year and the lifetime, the floors of a reversal and the
-// three longest events.
-void PostEvent(Recorder& rec, frame::ParticipantRecord& record, bool reversing) {
-  const auto& s = rec.state;
-  if (s.WeekAction == "Begin" && !reversing) RollWeek(record);
-  float d = PostedDistance(s, record.UnitsCode);
-  float hours = static_cast<float>(s.EventHours);
-  float minutes = static_cast<float>(s.EventMinutes);
-  float seconds = static_cast<float>(s.EventSeconds);
-  if (reversing) {
-    d = -d;
-    hours = -hours;
-    minutes = -minutes;
-    seconds = -seconds;
-  }
-  auto& slot =
-      record.Week[static_cast<size_t>(s.DayIndex >= 1 && s.DayIndex <= 6 ? s.DayIndex : 7) - 1];
-  slot.Distance += d;
-  slot.Hours += hours;
-  slot.Minutes += minutes;
-  slot.Seconds += seconds;
-  for (auto& day : record.Week) {
-    FloorAt0(day.Distance);
-    FloorAt0(day.Hours);
-    FloorAt0(day.Minutes);
-    FloorAt0(day.Seconds);
-  }
-  record.LifetimeDistance += static_cast<double>(d);
-  FloorAt0(record.LifetimeDistance);
-  record.CurYearDistance += static_cast<double>(d);
-  FloorAt0(record.CurYearDistance);
-  auto& longest = record.LongEvents;
-  size_t shortest = 0;
-  if (longest[0].Distance > longest[1].Distance) shortest = 1;
-  if (longest[shortest].Distance > longest[2].Distance) shortest = 2;
-  if (!reversing && d > static_cast<float>(longest[shortest].Distance)) {
-    int16_t month = 0;
-    int16_t day = 0;
-    int16_t year = 0;
-    LongEventDatePrompt(rec, month, day, year);
-    longest[shortest] = frame::LongEvent{month, day, year, static_cast<double>(d), hours, minutes};
-  }
-}
+// Thrown from inside the record lock when the record as it stands on disk makes the event one of
+// the three longest and no date was asked: the lock is let go, the date asked, and the update
+// starts again.
+struct DateNeeded {};
 
 // The event as the participant asked for it: after a write that could not be told, the same event
 // posted again finds itself in the record instead of being added a second time.
@@ -241,19 +198,6 @@ std::string EventAsAsked(const RecorderState& s, bool reversing) {
 }
 
 }  // namespace
-
-void RollWeek(frame::ParticipantRecord& record) {
-  record.PrevWeekEndMonth = record.WeekEndMonth;
-  record.PrevWeekEndDay = record.WeekEndDay;
-  record.PrevWeekEndYear = record.WeekEndYear;
-  record.PrevWeekGoalDistance = record.WeekGoalDistance;
-  record.PrevWeekGoalRate = record.WeekGoalRate;
-  record.PrevWeek = record.Week;
-  record.WeekEndMonth = 0;
-  record.WeekEndDay = 0;
-  record.WeekEndYear = 0;
-  record.Week.fill(frame::DaySlot{});
-}
 
 void VerifyAndPost(Recorder& rec) {
   auto& s = rec.state;
@@ -269,16 +213,36 @@ void VerifyAndPost(Recorder& rec) {
     if (code == keys::kEnter) break;
   }
   s.ActiveArea = ' ';
-  // The record on disk is the base of the update, and stays locked from this read to the
-  // write: the date prompt runs meanwhile, so no other program can post in between.
+  // The date of a long event is asked before the record is locked, on the record as this program
+  // last read or wrote it. Should the record on disk, read again under the lock, make the event
+  // one of the three longest where that one did not, the lock is let go and the date asked then.
   // Esc while another program holds the record ends the wait with nothing written.
-  const frame::UpdateOutcome outcome = rec.frame.UpdateRecord(
-      EventAsAsked(s, reversing),
-      [&](frame::ParticipantRecord& record) { PostEvent(rec, record, reversing); },
-      screen::InUseWait(rec.ui),
-      [&](const frame::ParticipantRecord& before, const frame::ParticipantRecord& after) {
-        JournalPosting(rec, before, after, reversing);
-      });
+  const frame::Event event = EventToPost(s, reversing);
+  std::optional<frame::LongEventDate> date;
+  const frame::ParticipantRecord* seen = &rec.frame.record;
+  frame::ParticipantRecord on_disk;
+  frame::UpdateOutcome outcome = frame::UpdateOutcome::kNotWritten;
+  for (;;) {
+    if (!date && frame::EntersLongest(event, *seen)) date = LongEventDatePrompt(rec);
+    try {
+      outcome = rec.frame.UpdateRecord(
+          EventAsAsked(s, reversing),
+          [&](frame::ParticipantRecord& record) {
+            if (!date && frame::EntersLongest(event, record)) {
+              on_disk = record;
+              throw DateNeeded{};
+            }
+            record = frame::Post(event, record, date.value_or(frame::LongEventDate{}));
+          },
+          screen::InUseWait(rec.ui),
+          [&](const frame::ParticipantRecord& before, const frame::ParticipantRecord& after) {
+            JournalPosting(rec, before, after, reversing);
+          });
+      break;
+    } catch (const DateNeeded&) {
+      seen = &on_disk;
+    }
+  }
   switch (outcome) {
     case frame::UpdateOutcome::kWritten:
       s.RecorderStatus = "update";

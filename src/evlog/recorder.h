@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "evlog/recorder_state.h"
+#include "frame/posting.h"
 #include "frame/program.h"
 #include "frame/record.h"
 #include "screen/conventions.h"
+#include "screen/distance_units.h"
 
 namespace rwc::evlog {
 
@@ -72,17 +74,18 @@ int32_t FieldWhole(std::string_view text);
 
 // Verification and posting.
 void VerifyAndPost(Recorder& rec);
-void RollWeek(frame::ParticipantRecord& record);
 // The event's distance as a posting adds it to a record in units_code: cut to a tenth, converted
 // to the record's unit and cut again.
-float PostedDistance(const RecorderState& s, char units_code);
+inline float PostedDistance(const RecorderState& s, char units_code) {
+  return screen::PostedDistance(s.EventDistance, s.EventUnit, units_code);
+}
 // Appends the posting's line to rwc.jnl, with the record as it was read and as it was written. A
 // line that cannot be written leaves the posting as it is; the meru started next says so.
 void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
                     const frame::ParticipantRecord& after, bool reversing);
 
 // The date of an event that enters the three longest.
-void LongEventDatePrompt(Recorder& rec, int16_t& month, int16_t& day, int16_t& year);
+frame::LongEventDate LongEventDatePrompt(Recorder& rec);
 void DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year);
 
 enum class HelpPage { kGeneral, kWeek, kDay, kEvent };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "frame/record.h"
 #include "screen/number_format.h"
 
 namespace rwc::screen {
@@ -27,6 +28,16 @@ float RoundToTenth(float x) {
 
 double RoundToTenth(double x) {
   return CutAfterFirstDecimal<double>(NumberText(x));
+}
+
+float PostedDistance(float typed, char typed_unit, char units_code) {
+  float d = RoundToTenth(typed + kRoundingAddend);
+  if (frame::InKilometres(units_code) != frame::InKilometres(typed_unit)) {
+    const float converted =
+        d * (frame::InKilometres(typed_unit) ? kKilometresToMiles : kMilesToKilometres);
+    d = RoundToTenth(converted + kRoundingAddend);
+  }
+  return d;
 }
 
 }  // namespace rwc::screen

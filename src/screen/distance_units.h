@@ -15,4 +15,9 @@ inline constexpr float kMilesToKilometres = 1.6093f;
 float RoundToTenth(float x);
 double RoundToTenth(double x);
 
+// An event's distance as a posting adds it to a record kept in units_code: the distance typed in
+// typed_unit cut to a tenth, converted to the record's unit and cut again. Only "k" is
+// kilometres, on either side.
+float PostedDistance(float typed, char typed_unit, char units_code);
+
 }  // namespace rwc::screen

@@ -11,6 +11,7 @@
 #include "frame/record_file.h"
 #include "platform/file_io.h"
 #include "tests/evlog/evlog_pc.h"
+#include "tests/support/record_compare.h"
 
 namespace rwc::evlog {
 namespace {
@@ -321,11 +322,6 @@ std::vector<ParticipantRecord> ThreeParticipants() {
   return records;
 }
 
-std::string Bytes(const ParticipantRecord& record) {
-  const auto bytes = record.Bytes();
-  return std::string(bytes.begin(), bytes.end());
-}
-
 TEST(Posting, ChangesOnlyTheTargetRecordAndMarksTheHandoff) {
   const auto records = ThreeParticipants();
   EvlogPc pc(records, 2);
@@ -337,7 +333,10 @@ TEST(Posting, ChangesOnlyTheTargetRecordAndMarksTheHandoff) {
   expected.LifetimeDistance += 2.5;
   expected.CurYearDistance += 2.5;
   expected.LongEvents[0] = LongEvent{7, 4, 1990, 2.5, 0.0f, 20.0f};
-  EXPECT_EQ(pc.ReadText("rwc.db2"), Bytes(records[0]) + Bytes(expected) + Bytes(records[2]));
+  ASSERT_EQ(pc.ReadText("rwc.db2").size(), 3 * static_cast<size_t>(frame::kRecordSize));
+  EXPECT_SAME_RECORD(pc.ReadRecord(1), records[0]);
+  EXPECT_SAME_RECORD(pc.ReadRecord(2), expected);
+  EXPECT_SAME_RECORD(pc.ReadRecord(3), records[2]);
   EXPECT_EQ(pc.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",2,\"P\",0\r\n");
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
 }
@@ -354,6 +353,45 @@ TEST(Posting, BuildsOnTheRecordAsItIsOnDiskAtTheMomentOfPosting) {
   const ParticipantRecord after = pc.ReadRecord(1);
   EXPECT_EQ(after.LifetimeDistance, 3002.0);
   EXPECT_EQ(after.Week[0].Distance, 3.0f);
+}
+
+// The date of a long event is typed while no program is kept from the record.
+TEST(Posting, TheDateOfALongEventIsAskedWithTheRecordFree) {
+  ParticipantRecord before = Runner();
+  for (auto& event : before.LongEvents) event = LongEvent{};
+  EvlogPc pc({before});
+  frame::RecordFile other;
+  ASSERT_EQ(other.Open(pc.File("rwc.db2")), frame::IoStatus::kOk);
+  bool free_while_asked = false;
+  pc.device.When(3, "lifetime long distance", [&] {
+    const auto lock = other.LockRecord(1, frame::LockWait{{}, [] { return true; }, {}});
+    free_while_asked = lock.held();
+  });
+  Script(pc, {.distance = "7", .date = "07041990"});
+  pc.Run();
+  EXPECT_TRUE(free_while_asked);
+  const LongEvent entered = pc.ReadRecord(1).LongEvents[0];
+  EXPECT_EQ(entered.Distance, 7.0);
+  EXPECT_EQ(entered.Month * 10000 + entered.Day * 100 + entered.Year % 100, 70490);
+}
+
+// The record on disk, changed by another program while the verification box was shown, makes the
+// event one of the three longest: the date is asked then, and the event posted once with it.
+TEST(Posting, ARecordChangedMeanwhileStillGetsTheDateOfALongEvent) {
+  ParticipantRecord on_disk = Runner();
+  EvlogPc pc({on_disk});
+  on_disk.LongEvents[1] = LongEvent{};
+  on_disk.LifetimeDistance = 500;
+  pc.device.When(9, "Verify", [&] { pc.WriteRecords({on_disk}); });
+  Script(pc, {.distance = "12", .date = "12242026"});
+  pc.Run();
+  ParticipantRecord expected = on_disk;
+  expected.Week[0].Distance += 12;
+  expected.LifetimeDistance += 12;
+  expected.CurYearDistance += 12;
+  expected.LongEvents[1] = LongEvent{12, 24, 2026, 12, 0, 0};
+  EXPECT_SAME_RECORD(pc.ReadRecord(1), expected);
+  EXPECT_EQ(pc.state.RecorderStatus, "update");
 }
 
 TEST(Posting, EscAtOnceLeavesTheFilesAloneAndStartsMeru) {
