@@ -473,12 +473,13 @@ void Draw(HistoryPage& p) {
   }
 }
 
-// The page as shown, rows 1 to 22, through the PC's printer: code page 437, trailing blanks off;
-// the key bar then says where it went, as after the programs' reports.
+// The page as shown, rows 1 to 22, through the PC's printer: code page 437 in characters a printer
+// prints, trailing blanks off; the key bar then says where it went, as after the programs'
+// reports.
 void PrintPage(HistoryPage& p) {
   auto& printer = p.s.machine.printer;
   for (int row = 1; row <= kBoxBottom; ++row) {
-    std::string line = p.s.ui.console.Text(row, 1, platform::kColumns);
+    std::string line = screen::PrintableText(p.s.ui.console.Text(row, 1, platform::kColumns));
     const size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
     if (!printer.PrintLine(line)) break;

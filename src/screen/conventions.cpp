@@ -168,6 +168,47 @@ void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome) {
   ShowNotice(ui, PrintNoticeText(outcome), attr);
 }
 
+std::string PrintableText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x00:
+        out += ' ';
+        break;
+      case 0x10:  // ►
+        out += '>';
+        break;
+      case 0x11:  // ◄
+        out += '<';
+        break;
+      case 0x12:  // ↕
+        out += '|';
+        break;
+      case 0x18:  // ↑
+      case 0x1E:  // ▲
+        out += '^';
+        break;
+      case 0x19:  // ↓
+      case 0x1F:  // ▼
+        out += 'v';
+        break;
+      case 0x1A:  // →
+        out += "->";
+        break;
+      case 0x1B:  // ←
+        out += "<-";
+        break;
+      case 0x1D:  // ↔
+        out += "<->";
+        break;
+      default:
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+  }
+  return out;
+}
+
 void Beep(Ui& ui) {
   ui.device.Bell();
 }

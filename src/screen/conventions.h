@@ -133,6 +133,10 @@ void ShowNotice(Ui& ui, std::string_view utf8, Attr attr);
 void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome);
 // The notice ShowPrintNotice shows, fitted to the key bar.
 std::string PrintNoticeText(const platform::PrintOutcome& outcome);
+// A line of code page 437 as a printer takes it: the glyphs the PC shows for control codes
+// (arrows, pointers, faces) are codes a printer obeys instead of printing, and become printable
+// look-alikes ("->" for an arrow right, "^" for an arrow up); every other character is kept.
+std::string PrintableText(std::string_view cp437);
 // The system bell, after every rejected key or input.
 void Beep(Ui& ui);
 

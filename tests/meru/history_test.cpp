@@ -471,11 +471,48 @@ TEST(HistoryScreen, PrintsThePageAsShown) {
   for (size_t row = 0; row < 22; ++row) {
     std::string expected = shown.at(row);
     expected.erase(expected.find_last_not_of(' ') + 1);
+    // The goal above the chart's top is marked with an arrow on the screen, "^" on paper.
+    if (const size_t arrow = expected.find("↑"); arrow != std::string::npos) {
+      expected.replace(arrow, std::string_view("↑").size(), "^");
+    }
     EXPECT_EQ(platform::cp437::ToUtf8(bench.printer.lines()[row]), expected) << row;
   }
   EXPECT_EQ(bench.printer.jobs(), 1);
   // The key bar says where the page went.
   EXPECT_TRUE(Contains(HistoryShown(bench, 1).at(24), "Report sent to printer test"));
+}
+
+// The arrows the screen shows are control codes to a printer that takes code page 437 as it is
+// (SUB, CAN, ESC): a page is printed in characters a printer prints, whatever the destination.
+TEST(HistoryScreen, ThePrintedPageHoldsNoControlCodes) {
+  const auto today = DaysAgo(0);
+  std::vector<journal::Entry> entries;
+  for (int back = 9; back >= 0; --back) {
+    const std::chrono::year_month_day day{today.year() - std::chrono::years(back), today.month(),
+                                          std::chrono::day(1)};
+    entries.push_back(Event(2, PostedOn(day), WeekdayOf(day), 5));
+  }
+  entries.push_back(Event(2, PostedOn(today), WeekdayOf(today), 10));
+  MeruBench bench;
+  WriteJournal(bench, entries);
+  ParticipantRecord r = Okafor();
+  r.WeekGoalDistance = 50;  // above the largest week
+  OpenHistory(bench, r, {kF2, kTab, kRight, kF2});
+  const auto& lines = bench.printer.lines();
+  ASSERT_EQ(lines.size(), 44u);
+  for (const auto& line : lines) {
+    for (const char c : line) {
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << line;
+    }
+  }
+  auto printed = [&](size_t first, std::string_view text) {
+    for (size_t i = first; i < first + 22; ++i) {
+      if (platform::cp437::ToUtf8(lines[i]).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(printed(0, "^ goal 50.0 miles"));
+  EXPECT_TRUE(printed(22, "<- newer years   -> older years"));
 }
 
 TEST(HistoryScreen, APageThePrinterDidNotTakeSaysSo) {
