@@ -154,12 +154,9 @@ bool DiskPrompt(FrameState& frame) {
       device.Present();
       return false;
     }
-    frame.DiskCheckStatus.clear();
     const auto lookup = frame.machine.drives.FindEntry("a:\\meru");
-    if (lookup == platform::Drives::Lookup::kNotReady) frame.DiskCheckStatus = "2";
-    if (lookup == platform::Drives::Lookup::kNotFound) frame.DiskCheckStatus = "1";
     std::string_view message;
-    if (frame.DiskCheckStatus == "2") {
+    if (lookup == platform::Drives::Lookup::kNotReady) {
       message = kNotReady;
     } else if (lookup != platform::Drives::Lookup::kFound) {
       message = kWrongDisk;

@@ -36,7 +36,6 @@ struct FrameState {
   std::string display_name;  // code page 437, at most 25 characters
   DisplayConfig config;
   ColorRoles roles{};
-  std::string DiskCheckStatus;
 
   char ColorSet() const { return config.ColorSet; }
   char SoundSwitch() const { return config.SoundSwitch; }
