@@ -74,16 +74,15 @@ void DrawDatePrompt(Recorder& rec) {
 
 }  // namespace
 
-void DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year) {
-  rec.state.RecorderStatus = "okay  ";
+bool DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year) {
   const bool invalid = month < 1 || month > 12 || day < 1 || day > 31 || year < kEarliestYear;
-  if (!invalid) return;
-  rec.state.RecorderStatus = "error ";
+  if (!invalid) return true;
   const platform::Cursor cursor = rec.ui.console.cursor();
   screen::HideCursor(rec.ui);
   Print(rec.ui, kInvalidRow, kInvalidColumn, kInvalid, rec.ui.Role(kMessageColors));
   screen::Beep(rec.ui);
   rec.ui.console.cursor() = cursor;
+  return false;
 }
 
 frame::LongEventDate LongEventDatePrompt(Recorder& rec) {
@@ -94,10 +93,9 @@ frame::LongEventDate LongEventDatePrompt(Recorder& rec) {
     for (int i = 0;; i = (i + 1) % 3) {
       const auto& place = kDateFields[i];
       parts[i] = DatePartField(rec, place.row, place.column, place.width);
-      if (rec.state.FieldExitKey == screen::kExitEnter) break;
+      if (rec.state.FieldExitKey == FieldExit::kEnter) break;
     }
-    DateCheck(rec, parts[0], parts[1], parts[2]);
-    if (rec.state.RecorderStatus == "okay  ") break;
+    if (DateCheck(rec, parts[0], parts[1], parts[2])) break;
   }
   // Checked: month 1-12, day 1-31, and a year of at most four digits.
   return frame::LongEventDate{static_cast<int16_t>(parts[0]), static_cast<int16_t>(parts[1]),

@@ -77,7 +77,7 @@ Edited EditField(Recorder& rec, int row, int column, int width, Variant variant)
   auto& ui = rec.ui;
   const bool event_field = variant != Variant::kDatePart;
   const Attr colors = VariantColors(rec, variant);
-  rec.state.FieldExitKey = screen::kExitNone;
+  rec.state.FieldExitKey = FieldExit::kNone;
   // The field edits what the screen already shows there.
   std::string buffer = screen::ScreenText(ui, row, column, width);
   const auto w = static_cast<size_t>(width);
@@ -96,14 +96,14 @@ Edited EditField(Recorder& rec, int row, int column, int width, Variant variant)
       if (Accepted(variant, key.code)) {
         buffer[p] = static_cast<char>(key.code);
         screen::PrintBytes(ui, row, column + static_cast<int>(p), buffer.substr(p, 1), colors);
-        if (++p == w) return leave(FieldExit::kNone);
+        if (++p == w) return leave(FieldExit::kFull);
         continue;
       }
       switch (key.code) {
         case keys::kTab:
-          return leave(FieldExit::kNone);
+          return leave(FieldExit::kNext);
         case keys::kEnter:
-          if (!event_field) rec.state.FieldExitKey = screen::kExitEnter;
+          if (!event_field) rec.state.FieldExitKey = FieldExit::kEnter;
           return leave(FieldExit::kEnter);
         case keys::kBackspace:
           if (p > 0) --p;
@@ -131,7 +131,7 @@ Edited EditField(Recorder& rec, int row, int column, int width, Variant variant)
         }
         break;
       case keys::kRight:
-        if (p == w - 1) return leave(FieldExit::kNone);
+        if (p == w - 1) return leave(FieldExit::kNext);
         ++p;
         break;
       case keys::kDel:

@@ -16,7 +16,7 @@ bool Work(frame::FrameState& frame, RecorderState& state) {
   Recorder rec{frame, screen::Ui::From(frame), state, frame.record.ActivityCode,
                screen::Padded(frame.display_name, 25)};
   RecordEventScreen(rec);
-  return state.RecorderStatus == "update";
+  return state.RecorderStatus == Status::kUpdate;
 }
 
 }  // namespace

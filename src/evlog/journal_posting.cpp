@@ -12,7 +12,7 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
   const auto& s = rec.state;
   journal::Entry e = journal::For(rec.frame.RecordNumber(), after,
                                   reversing ? journal::Kind::kReversal : journal::Kind::kEvent);
-  e.begin_week = s.WeekAction == "Begin" && !reversing;
+  e.begin_week = s.BeginWeek && !reversing;
   e.weekday = s.DayIndex >= 1 && s.DayIndex <= 6 ? s.DayIndex : 7;
   e.typed_distance = s.EventDistance;
   e.typed_unit = s.EventUnit == 'k' ? 'k' : 'm';

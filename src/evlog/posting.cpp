@@ -138,7 +138,7 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   const Attr blinking{kBlinkingWhite, ui.roles[static_cast<size_t>(kBoxColors.bg_role)]};
   if (reversing) {
     Print(ui, kTypePlace.row, kTypePlace.column, "Reversing Entry", blinking);
-  } else if (s.WeekAction == "Begin") {
+  } else if (s.BeginWeek) {
     Print(ui, kTypePlace.row, kTypePlace.column, "Begin Week", blinking);
   } else {
     Print(ui, kTypePlace.row, kTypePlace.column, "Add to week", value);
@@ -173,7 +173,7 @@ void ShowWriteFailure(Recorder& rec, const FailureText& text) {
 // The event as the posting adds it to a record, in either unit.
 frame::Event EventToPost(const RecorderState& s, bool reversing) {
   frame::Event event;
-  event.begin_week = s.WeekAction == "Begin" && !reversing;
+  event.begin_week = s.BeginWeek && !reversing;
   event.reversing = reversing;
   event.day_index = s.DayIndex;
   event.miles = PostedDistance(s, 'm');
@@ -192,27 +192,28 @@ struct DateNeeded {};
 // The event as the participant asked for it: after a write that could not be told, the same event
 // posted again finds itself in the record instead of being added a second time.
 std::string EventAsAsked(const RecorderState& s, bool reversing) {
-  return s.WeekAction + (reversing ? " reversing " : " ") + std::to_string(s.DayIndex) + " " +
-         std::to_string(s.EventDistance) + s.EventUnit + " " + std::to_string(s.EventHours) + ":" +
-         std::to_string(s.EventMinutes) + ":" + std::to_string(s.EventSeconds);
+  return std::string(s.BeginWeek ? "Begin" : "Add  ") + (reversing ? " reversing " : " ") +
+         std::to_string(s.DayIndex) + " " + std::to_string(s.EventDistance) + s.EventUnit + " " +
+         std::to_string(s.EventHours) + ":" + std::to_string(s.EventMinutes) + ":" +
+         std::to_string(s.EventSeconds);
 }
 
 }  // namespace
 
 void VerifyAndPost(Recorder& rec) {
   auto& s = rec.state;
-  const bool reversing = s.FieldExitKey == screen::kExitCtrlR;
+  const bool reversing = s.FieldExitKey == FieldExit::kCtrlR;
   DrawVerificationBox(rec, reversing);
   for (;;) {
     const uint8_t code = screen::WaitKey(rec.ui).code;
     if (code == keys::kEsc) {
-      s.RecorderStatus = "cancel";
-      s.ActiveArea = ' ';
+      s.RecorderStatus = Status::kCancel;
+      s.ActiveArea = Area::kNone;
       return;
     }
     if (code == keys::kEnter) break;
   }
-  s.ActiveArea = ' ';
+  s.ActiveArea = Area::kNone;
   // The date of a long event is asked before the record is locked, on the record as this program
   // last read or wrote it. Should the record on disk, read again under the lock, make the event
   // one of the three longest where that one did not, the lock is let go and the date asked then.
@@ -245,12 +246,12 @@ void VerifyAndPost(Recorder& rec) {
   }
   switch (outcome) {
     case frame::UpdateOutcome::kWritten:
-      s.RecorderStatus = "update";
+      s.RecorderStatus = Status::kUpdate;
       return;
     case frame::UpdateOutcome::kWrittenDiskError:
       // The event is in the record: posting it again would count it twice.
       ShowWriteFailure(rec, kWrittenDiskError);
-      s.RecorderStatus = "update";
+      s.RecorderStatus = Status::kUpdate;
       return;
     case frame::UpdateOutcome::kCancelled:
       break;
@@ -266,7 +267,7 @@ void VerifyAndPost(Recorder& rec) {
       break;
   }
   // Nothing is known to be recorded: the participant gets the screen back to try again.
-  s.RecorderStatus = "cancel";
+  s.RecorderStatus = Status::kCancel;
 }
 
 }  // namespace rwc::evlog

@@ -64,13 +64,13 @@ constexpr DayEntry kDayTable[] = {
 constexpr int kDayLabelColumn[] = {25, 46};
 
 struct AreaBox {
-  char area;
+  Area area;
   int top, bottom, left, right;
 };
 constexpr AreaBox kAreaBoxes[] = {
-    {'w', 10, 14, 12, 34},
-    {'e', 10, 15, 39, 71},
-    {'d', 16, 22, 21, 57},
+    {Area::kWeek, 10, 14, 12, 34},
+    {Area::kEvent, 10, 15, 39, 71},
+    {Area::kDay, 16, 22, 21, 57},
 };
 
 constexpr int kUnitLabelRow = 12;
@@ -119,7 +119,7 @@ Attr TemplateColors(const screen::Ui& ui, char code) {
 // The week and day choices are held once, in the recorder's state; where their markings stand
 // follows from them. An index outside the week stands for Sunday, as in posting.
 bool Begins(const Recorder& rec) {
-  return rec.state.WeekAction == "Begin";
+  return rec.state.BeginWeek;
 }
 const DayEntry& ChosenDay(const Recorder& rec) {
   const int index = rec.state.DayIndex >= 1 && rec.state.DayIndex <= 7 ? rec.state.DayIndex : 7;
@@ -141,7 +141,7 @@ void DrawWeekMarking(Recorder& rec) {
         rec.ui.Role(add ? kLabelColors : kMarkedColors));
 }
 
-void DrawAreaBox(Recorder& rec, char area) {
+void DrawAreaBox(Recorder& rec, Area area) {
   for (const auto& box : kAreaBoxes) {
     if (box.area != area) continue;
     const int n = box.right - box.left - 1;
@@ -172,16 +172,16 @@ void DrawValues(Recorder& rec) {
 
 // Sets the choices back to Add and Monday and draws the screen afresh.
 void DrawRecordScreen(Recorder& rec) {
-  rec.state.WeekAction = "Add  ";
+  rec.state.BeginWeek = false;
   rec.state.DayIndex = 1;
-  rec.state.RecorderStatus = "      ";
+  rec.state.RecorderStatus = Status::kNone;
   rec.ui.console.Clear(kCleared);
   PaintRecordScreen(rec);
 }
 
 // After a cancelled verification: the same screen with the choices and values kept.
 void RedrawAfterCancel(Recorder& rec) {
-  rec.state.RecorderStatus = "      ";
+  rec.state.RecorderStatus = Status::kNone;
   rec.ui.console.Clear(kCleared);
   PaintRecordScreen(rec);
 }
@@ -190,7 +190,7 @@ void RedrawAfterCancel(Recorder& rec) {
 // Ctrl+Right leaves for the next area and Esc for the idle screen; every other key goes to
 // own_key. after_menu puts back what the unit menu covered of the area.
 template <typename OwnKey, typename AfterMenu>
-void AreaLoop(Recorder& rec, char area, HelpPage help, OwnKey own_key, AfterMenu after_menu) {
+void AreaLoop(Recorder& rec, Area area, HelpPage help, OwnKey own_key, AfterMenu after_menu) {
   screen::KeyBar(rec.ui, kAreaLegend, false);
   DrawAreaBox(rec, area);
   for (;;) {
@@ -207,7 +207,7 @@ void AreaLoop(Recorder& rec, char area, HelpPage help, OwnKey own_key, AfterMenu
         after_menu();
         break;
       case keys::kCtrlRight:
-        rec.state.FieldExitKey = screen::kExitCtrlRight;
+        rec.state.FieldExitKey = FieldExit::kCtrlRight;
         DrawTopBar(rec);
         return;
       case keys::kEsc:
@@ -222,10 +222,10 @@ void AreaLoop(Recorder& rec, char area, HelpPage help, OwnKey own_key, AfterMenu
 
 void WeekArea(Recorder& rec) {
   AreaLoop(
-      rec, 'w', HelpPage::kWeek,
+      rec, Area::kWeek, HelpPage::kWeek,
       [&](uint8_t code) {
         if (code != keys::kUp && code != keys::kDown) return;
-        rec.state.WeekAction = Begins(rec) ? "Add  " : "Begin";
+        rec.state.BeginWeek = !rec.state.BeginWeek;
         DrawWeekMarking(rec);
       },
       [] {});
@@ -243,7 +243,7 @@ void MoveDay(Recorder& rec, int step) {
 void DayArea(Recorder& rec) {
   auto mark_current = [&] { DrawDay(rec, ChosenDay(rec), true); };
   AreaLoop(
-      rec, 'd', HelpPage::kDay,
+      rec, Area::kDay, HelpPage::kDay,
       [&](uint8_t code) {
         if (code == keys::kDown) {
           MoveDay(rec, 1);
@@ -258,24 +258,28 @@ void DayArea(Recorder& rec) {
 
 void EventArea(Recorder& rec) {
   for (;;) {
-    DrawAreaBox(rec, 'e');
+    DrawAreaBox(rec, Area::kEvent);
     DrawEventLegend(rec);
     for (int field = 1; field <= 4; ++field) {
       const FieldExit exit = field == 1 ? DistanceField(rec) : TimeField(rec, field);
       switch (exit) {
-        case FieldExit::kNone:
+        case FieldExit::kNext:
+        case FieldExit::kFull:
           continue;
         case FieldExit::kEnter:
           VerifyAndPost(rec);
           return;
         case FieldExit::kCtrlR:
-          rec.state.FieldExitKey = screen::kExitCtrlR;
+          rec.state.FieldExitKey = FieldExit::kCtrlR;
           VerifyAndPost(rec);
           return;
         case FieldExit::kCtrlRight:
-          rec.state.FieldExitKey = screen::kExitCtrlRight;
+          rec.state.FieldExitKey = FieldExit::kCtrlRight;
           return;
         case FieldExit::kEsc:
+        case FieldExit::kNone:  // the recorder's fields give none of these
+        case FieldExit::kPrevious:
+        case FieldExit::kHelp:
           return;
       }
     }
@@ -287,20 +291,20 @@ bool AreaCycle(Recorder& rec) {
   auto& s = rec.state;
   do {
     EraseAreaBoxes(rec);
-    s.FieldExitKey = screen::kExitNone;
+    s.FieldExitKey = FieldExit::kNone;
     WeekArea(rec);
     EraseAreaBoxes(rec);
-    if (s.FieldExitKey != screen::kExitCtrlRight) return false;
-    s.FieldExitKey = screen::kExitNone;
+    if (s.FieldExitKey != FieldExit::kCtrlRight) return false;
+    s.FieldExitKey = FieldExit::kNone;
     DayArea(rec);
     EraseAreaBoxes(rec);
-    if (s.FieldExitKey != screen::kExitCtrlRight) return false;
-    s.FieldExitKey = screen::kExitNone;
+    if (s.FieldExitKey != FieldExit::kCtrlRight) return false;
+    s.FieldExitKey = FieldExit::kNone;
     EventArea(rec);
     screen::HideCursor(rec.ui);
-    if (s.RecorderStatus == "update") return true;
-    if (s.RecorderStatus == "cancel") RedrawAfterCancel(rec);
-  } while (s.FieldExitKey == screen::kExitCtrlRight);
+    if (s.RecorderStatus == Status::kUpdate) return true;
+    if (s.RecorderStatus == Status::kCancel) RedrawAfterCancel(rec);
+  } while (s.FieldExitKey == FieldExit::kCtrlRight);
   return false;
 }
 
@@ -361,7 +365,7 @@ void PaintRecordScreen(Recorder& rec) {
   screen::PrintBytes(ui, kNameRow, kDisplayNameColumn, rec.participant, ui.Role(kTitleBoxColors));
   DrawWeekMarking(rec);
   DrawDay(rec, ChosenDay(rec), true);
-  if (rec.state.ActiveArea != ' ') DrawAreaBox(rec, rec.state.ActiveArea);
+  if (rec.state.ActiveArea != Area::kNone) DrawAreaBox(rec, rec.state.ActiveArea);
   DrawValues(rec);
 }
 
@@ -376,7 +380,7 @@ void EraseAreaBoxes(Recorder& rec) {
       screen::Blanks(rec.ui, row, box.right, 1, attr);
     }
   }
-  rec.state.ActiveArea = ' ';
+  rec.state.ActiveArea = Area::kNone;
 }
 
 bool RecordEventScreen(Recorder& rec) {

@@ -63,8 +63,9 @@ void UnitMenu(Recorder& rec);
 void DrawInputAreas(Recorder& rec);
 screen::Attr FieldColors(const Recorder& rec);
 
-// The entry fields. Empty exit: Tab, Right on the last character, or the last character typed.
-enum class FieldExit { kNone, kEnter, kEsc, kCtrlR, kCtrlRight };
+// The entry fields: left with Tab or Right on the last character (kNext), the last character typed
+// (kFull), Enter, Esc, Ctrl+R or Ctrl+Right.
+using screen::FieldExit;
 FieldExit DistanceField(Recorder& rec);
 FieldExit TimeField(Recorder& rec, int field_index);  // 2 hours, 3 minutes, 4 seconds
 int32_t DatePartField(Recorder& rec, int row, int column, int width);
@@ -86,7 +87,8 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
 
 // The date of an event that enters the three longest.
 frame::LongEventDate LongEventDatePrompt(Recorder& rec);
-void DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year);
+// Whether the date is one to keep; otherwise says so on the prompt, with the bell.
+bool DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year);
 
 enum class HelpPage { kGeneral, kWeek, kDay, kEvent };
 void ShowHelp(Recorder& rec, HelpPage first);

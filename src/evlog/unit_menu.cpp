@@ -100,7 +100,7 @@ void UnitMenu(Recorder& rec) {
         return;
       case keys::kEsc:
         CloseMenu(rec);
-        rec.state.FieldExitKey = screen::kExitEsc;
+        rec.state.FieldExitKey = FieldExit::kEsc;
         return;
       default:
         break;

@@ -220,7 +220,7 @@ void PrintLifetimeReport(screen::Ui& ui, frame::FrameState& frame, ReportState& 
   frame::ParticipantRecord scratch = frame.record;
   screen::PrintSetupDialog(ui, screen::PrintSetupModeFor(frame.handoff.ModuleCode), state.setup,
                            scratch);
-  if (state.setup.FieldExitKey == screen::kExitEsc) {
+  if (state.setup.FieldExitKey == screen::FieldExit::kEsc) {
     repaint();
     return;
   }

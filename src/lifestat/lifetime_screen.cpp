@@ -189,10 +189,10 @@ void LifetimeScreen::PaintTemplateRow(int row) {
 }
 
 void LifetimeScreen::PaintLifetimeTemplate() {
-  ChartShown = 'n';
+  ChartShown = false;
   PaintKeyBar();
   for (int row = 1; row <= static_cast<int>(kLifetimeTemplate.size()); ++row) {
-    if (row == kFirstBarRow && KeepBarOnRedraw() == 'y') break;
+    if (row == kFirstBarRow && KeepBarOnRedraw()) break;
     PaintTemplateRow(row);
   }
 }
@@ -224,8 +224,8 @@ void LifetimeScreen::PaintLifetimeValues() {
     put({row, kEventHoursColumn}, screen::FormatNumber(kEventTimePattern, event.Hours));
     put({row, kEventMinutesColumn}, screen::FormatNumber(kEventTimePattern, event.Minutes));
   }
-  if (KeepBarOnRedraw() == 'y') {
-    KeepBarOnRedraw() = 'n';
+  if (KeepBarOnRedraw()) {
+    KeepBarOnRedraw() = false;
     return;
   }
   ResetPercentBar();
@@ -246,9 +246,9 @@ void LifetimeScreen::ResetPercentBar() {
 }
 
 void LifetimeScreen::ChartCurrentYear() {
-  if (ChartShown == 'y') return;
+  if (ChartShown) return;
   if (!ComputeChart(record_.CurYearDistance, record_.PrevYearDistance, chart_)) return;
-  ChartShown = 'y';
+  ChartShown = true;
   screen::OpeningPause(ui_);
   const std::string_view segment = ui_.Mono() ? kMonoSegment : kSegment;
   for (int i = 0; i < chart_.ChartSegments; ++i) {
@@ -263,7 +263,7 @@ void LifetimeScreen::ChartCurrentYear() {
 }
 
 void LifetimeScreen::ClearPercentBar() {
-  ChartShown = 'n';
+  ChartShown = false;
   screen::Blanks(ui_, kBarRow, kBarColumn, kBarWidth, TrackColor(ui_));
   // The marker's cell goes back to the colour of its template row.
   screen::Blanks(ui_, kBarRow, kMarkerColumn, 1, ClassColor(ui_, 'd'));
@@ -291,7 +291,7 @@ void LifetimeScreen::Run() {
     const platform::Key key = screen::WaitKey(ui_);
     switch (key.code) {
       case keys::kF1:
-        KeepBarOnRedraw() = 'y';
+        KeepBarOnRedraw() = true;
         screen::ShowHelpText(ui_, help_);
         break;
       case keys::kF2:

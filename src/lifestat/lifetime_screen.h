@@ -32,12 +32,12 @@ class LifetimeScreen {
   void EmptyBarWithCaption();
   // The help viewer's repaint flag is the screen's KeepBarOnRedraw: the viewer sets it and the
   // value painter resets it.
-  char& KeepBarOnRedraw() { return help_.RedrawAfterHelp; }
+  bool& KeepBarOnRedraw() { return help_.RedrawAfterHelp; }
 
   frame::FrameState& frame_;
   screen::Ui ui_;
   const frame::ParticipantRecord& record_;
-  char ChartShown = 'n';
+  bool ChartShown = false;
   ChartFigures chart_;
   ReportState report_;
   screen::HelpHost help_;

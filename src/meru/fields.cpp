@@ -211,6 +211,10 @@ bool RunForm(screen::Ui& ui, std::vector<Field>& fields, Attr attr, const FormHo
           break;
         }
         return true;
+      case FieldExit::kNone:  // meru's fields always end by a key of their own
+      case FieldExit::kCtrlR:
+      case FieldExit::kCtrlRight:
+        break;
     }
   }
 }

@@ -15,7 +15,7 @@
 namespace rwc::meru {
 
 // kFull: the last cell of a figure field was typed, which moves on as Tab does.
-enum class FieldExit { kEnter, kNext, kPrevious, kEsc, kHelp, kFull };
+using screen::FieldExit;
 
 // Which typed characters (code page 437) a field takes.
 using Accepts = bool (*)(uint8_t code);

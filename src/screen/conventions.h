@@ -140,12 +140,12 @@ std::string PrintableText(std::string_view cp437);
 // The system bell, after every rejected key or input.
 void Beep(Ui& ui);
 
-// Action words: fixed-width, blank-padded texts that tell how a routine ended.
+// A text cut or blank-padded to width characters.
 std::string Padded(std::string_view word, size_t width);
-inline const std::string kExitEsc = "esc      ";
-inline const std::string kExitEnter = "enter    ";
-inline const std::string kExitCtrlRight = "ctrlright";
-inline const std::string kExitCtrlR = "ctrlr    ";
-inline const std::string kExitNone = "         ";
+
+// How an entry field, an area of a screen or a dialog was left: kNone while it was not, or by
+// no key of its own; kNext by Tab (or moving past its end), kPrevious by moving before its start,
+// kFull by its last character typed.
+enum class FieldExit { kNone, kEnter, kEsc, kNext, kPrevious, kFull, kHelp, kCtrlR, kCtrlRight };
 
 }  // namespace rwc::screen

@@ -60,7 +60,7 @@ void DrawBox(Ui& ui, int run_length) {
 }
 
 void ViewRun(Ui& ui, HelpHost& host, int first, int last) {
-  host.RedrawAfterHelp = 'y';
+  host.RedrawAfterHelp = true;
   const int available = static_cast<int>(host.text.lines.size());
   first = std::max(first, 1);
   last = std::min(last, available);

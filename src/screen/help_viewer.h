@@ -20,7 +20,7 @@ struct HelpText {
 // What the viewer needs of the program it serves.
 struct HelpHost {
   HelpText text;
-  char RedrawAfterHelp = 'n';  // "y" while a box covers the screen; the repaint sets it to "n"
+  bool RedrawAfterHelp = false;  // while a box covers the screen; the repaint clears it
   std::function<void()> repaint_after_help;
 };
 

@@ -93,7 +93,7 @@ void OptionsMenu(Ui& ui, MenuState& menu, MenuHost& host, HelpHost& help) {
         break;
       case platform::keys::kEsc:
         if (host.restore_after_menu) host.restore_after_menu();
-        menu.action_word = kExitEsc;
+        menu.left_with_esc = true;
         return;
       case platform::keys::kUp:
       case platform::keys::kDown:

@@ -13,7 +13,7 @@ struct MenuState {
   int MenuItem = 1;  // 1 Print, 2 Clear
   int MenuRow = 3;
   int MenuColumn = 62;
-  std::string action_word;  // "esc      " when the menu was left with Esc
+  bool left_with_esc = false;
 };
 
 struct MenuHost {

@@ -90,11 +90,8 @@ constexpr std::array<Field, kValueCount> kFields = {{
 }};
 constexpr std::array<int16_t, kValueCount> kInitialValues = {0, 0, 0, 6, 66};
 
-// Which group of fields comes first on the next pass of the loop.
-inline const std::string kCheckOkay = "okay  ";
-inline const std::string kCheckDate = "e-date";
-inline const std::string kCheckPage = "e-page";
-inline const std::string kCheckBoth = "e-both";
+// Which group of fields fails its check, and so comes first on the next pass of the loop.
+enum class Check { kOkay, kDate, kPage, kBoth };
 
 // The messages about wrong values.
 constexpr RolePair kErrorColors{5, 18};
@@ -147,7 +144,7 @@ void ShowMessage(Ui& ui, const std::array<int, 2>& rows,
 
 // Blanks the message areas, shows the messages of the checks that fail and says which group of
 // fields must be corrected.
-std::string Validate(Ui& ui, const std::array<int16_t, kValueCount>& values) {
+Check Validate(Ui& ui, const std::array<int16_t, kValueCount>& values) {
   for (const int row : kDateMessageRows)
     Blanks(ui, row, kMessageColumn, kDateMessageWidth, BoxColor(ui));
   for (const int row : kPageMessageRows)
@@ -156,10 +153,10 @@ std::string Validate(Ui& ui, const std::array<int16_t, kValueCount>& values) {
   const bool page_fails = PageFails(values);
   if (date_fails) ShowMessage(ui, kDateMessageRows, kDateMessage);
   if (page_fails) ShowMessage(ui, kPageMessageRows, kPageMessage);
-  if (date_fails && page_fails) return kCheckBoth;
-  if (date_fails) return kCheckDate;
-  if (page_fails) return kCheckPage;
-  return kCheckOkay;
+  if (date_fails && page_fails) return Check::kBoth;
+  if (date_fails) return Check::kDate;
+  if (page_fails) return Check::kPage;
+  return Check::kOkay;
 }
 
 std::string TwoDigits(int16_t value) {
@@ -187,14 +184,14 @@ PrintSetupMode PrintSetupModeFor(const std::string& module_code) {
   return module_code == "w" ? PrintSetupMode::kWeekEnding : PrintSetupMode::kCurrentDate;
 }
 
-int16_t DigitField(Ui& ui, int width, std::string& field_exit_key) {
+int16_t DigitField(Ui& ui, int width, FieldExit& field_exit_key) {
   namespace keys = platform::keys;
   // Typing always lands in a cell of the field, so a field has at least one.
   width = std::max(width, 1);
   const int row = ui.console.cursor().row;
   const int column = ui.console.cursor().column;
   std::string text = ScreenText(ui, row, column, width);
-  field_exit_key = kExitNone;
+  field_exit_key = FieldExit::kNone;
   int p = 0;
   const auto put = [&](int at) {
     PrintBytes(ui, row, column + at, std::string_view(text).substr(static_cast<size_t>(at), 1),
@@ -212,10 +209,10 @@ int16_t DigitField(Ui& ui, int width, std::string& field_exit_key) {
       } else if (key.code == keys::kTab) {
         editing = false;
       } else if (key.code == keys::kEnter) {
-        field_exit_key = kExitEnter;
+        field_exit_key = FieldExit::kEnter;
         editing = false;
       } else if (key.code == keys::kEsc) {
-        field_exit_key = kExitEsc;
+        field_exit_key = FieldExit::kEsc;
         editing = false;
       } else if (key.code == keys::kBackspace) {
         if (p > 0) --p;
@@ -262,31 +259,33 @@ void PrintSetupDialog(Ui& ui, PrintSetupMode mode, PrintSetupResults& results,
                       frame::ParticipantRecord& record) {
   DrawBox(ui, mode);
   std::array<int16_t, kValueCount> values = kInitialValues;
-  std::string check = kCheckOkay;
+  Check check = Check::kOkay;
   // Visits fields first..last; true when Enter or Esc ended a field.
   const auto visit = [&](int first, int last) {
     for (int field = first; field <= last; ++field) {
       const Field& at = kFields[static_cast<size_t>(field)];
       ui.console.MoveCursor(at.row, at.column);
       values[static_cast<size_t>(field)] = DigitField(ui, at.width, results.FieldExitKey);
-      if (results.FieldExitKey == kExitEsc || results.FieldExitKey == kExitEnter) return true;
+      if (results.FieldExitKey == FieldExit::kEsc || results.FieldExitKey == FieldExit::kEnter) {
+        return true;
+      }
     }
     return false;
   };
   for (;;) {
     bool ended = false;
-    if (check == kCheckOkay || check == kCheckDate || check == kCheckBoth) {
-      check = kCheckOkay;
+    if (check == Check::kOkay || check == Check::kDate || check == Check::kBoth) {
+      check = Check::kOkay;
       ended = visit(kMonth, kYear);
     }
-    if (!ended && (check == kCheckOkay || check == kCheckPage || check == kCheckBoth)) {
-      check = kCheckOkay;
+    if (!ended && (check == Check::kOkay || check == Check::kPage || check == Check::kBoth)) {
+      check = Check::kOkay;
       ended = visit(kTopMargin, kPageLength);
     }
     if (!ended) continue;
-    if (results.FieldExitKey == kExitEsc) return;
+    if (results.FieldExitKey == FieldExit::kEsc) return;
     check = Validate(ui, values);
-    if (check == kCheckOkay) {
+    if (check == Check::kOkay) {
       Accept(mode, values, results, record);
       return;
     }

@@ -20,8 +20,8 @@ inline constexpr int16_t kReportBodyLines = 42;
 
 // The dialog's results; they keep what they held when the user cancels.
 struct PrintSetupResults {
-  std::string FieldExitKey = kExitNone;  // "esc      " cancelled, "enter    " accepted
-  std::string ReportDateText;            // "mm-dd-yyyy"
+  FieldExit FieldExitKey = FieldExit::kNone;  // kEsc cancelled, kEnter accepted
+  std::string ReportDateText;                 // "mm-dd-yyyy"
   int16_t TopMarginLines = 0;
   int16_t BottomFillLines = 0;
 };
@@ -32,6 +32,6 @@ void PrintSetupDialog(Ui& ui, PrintSetupMode mode, PrintSetupResults& results,
                       frame::ParticipantRecord& record);
 
 // The numeric entry field of the dialog: w cells from the cursor, its text taken from the screen.
-int16_t DigitField(Ui& ui, int width, std::string& field_exit_key);
+int16_t DigitField(Ui& ui, int width, FieldExit& field_exit_key);
 
 }  // namespace rwc::screen

@@ -256,7 +256,7 @@ void WeeklyScreen::PrintWeeklyReport() {
   const auto mode = screen::PrintSetupModeFor(frame_.handoff.ModuleCode);
   screen::PrintSetupDialog(ui_, mode, print_setup_, frame_.record);
   platform::PrintOutcome printed;
-  if (print_setup_.FieldExitKey != screen::kExitEsc) {
+  if (print_setup_.FieldExitKey != screen::FieldExit::kEsc) {
     const auto& record = frame_.record;
     const UnitTexts texts = UnitTextsFor(record);
     PrepareReportFigures(record, report_figures_);

@@ -190,7 +190,7 @@ void WeeklyScreen::Run() {
     const Key key = screen::WaitKey(ui_);
     switch (key.code) {
       case platform::keys::kF1:
-        help_.RedrawAfterHelp = 'y';
+        help_.RedrawAfterHelp = true;
         screen::ShowHelpText(ui_, help_);
         break;
       case platform::keys::kF2:
@@ -219,9 +219,9 @@ void WeeklyScreen::Run() {
 
 void WeeklyScreen::ResetWeeklyDisplay() {
   state_.sums = ActualSums{};
-  state_.BarPending = 'n';
-  state_.BarEachDay = 'y';
-  state_.DayPending.fill('y');
+  state_.BarPending = false;
+  state_.BarEachDay = true;
+  state_.DayPending.fill(true);
 }
 
 void WeeklyScreen::DrawKeyBar() {
@@ -294,30 +294,30 @@ void WeeklyScreen::ShowDay(int d) {
             screen::FormatNumber(kFigureCells[i].pattern, figures[i]), values);
     }
   };
-  if (help_.RedrawAfterHelp == 'y') {
+  if (help_.RedrawAfterHelp) {
     // Repainting after help: only what the box covered, and only days already shown.
-    if (state_.DayPending[index] == 'y') return;
+    if (state_.DayPending[index]) return;
     print_week(frame_.record.Week[index], 0);
     return;
   }
-  if (state_.DayPending[index] == 'n') return;
+  if (!state_.DayPending[index]) return;
   print_week(frame_.record.Week[index], 0);
   print_week(frame_.record.PrevWeek[index], kPrevWeekOffset);
-  state_.DayPending[index] = 'n';
+  state_.DayPending[index] = false;
   AddShownDay(frame_.record, d, state_.sums);
   PaintActualRow();
   PaintVarianceRow();
-  if (state_.BarEachDay == 'y') RefreshBars();
+  if (state_.BarEachDay) RefreshBars();
 }
 
 void WeeklyScreen::ShowAllDays() {
-  state_.BarEachDay = 'n';
-  for (const char pending : state_.DayPending) {
-    if (pending == 'y') state_.BarPending = 'y';
+  state_.BarEachDay = false;
+  for (const bool pending : state_.DayPending) {
+    if (pending) state_.BarPending = true;
   }
   for (int d = 1; d <= 7; ++d) ShowDay(d);
-  if (state_.BarPending == 'y') {
-    state_.BarPending = 'n';
+  if (state_.BarPending) {
+    state_.BarPending = false;
     RefreshBars();
   }
 }
@@ -418,7 +418,7 @@ void WeeklyScreen::RepaintAfterHelp() {
   Print(ui_, kUnitRow, kRateColumns[0], texts.rate_unit, labels);
   for (int d = 1; d <= 7; ++d) ShowDay(d);
   DrawPointer(true);
-  help_.RedrawAfterHelp = 'n';
+  help_.RedrawAfterHelp = false;
 }
 
 void WeeklyScreen::RepaintTopRows() {

@@ -36,9 +36,9 @@ inline constexpr int16_t kSundayRow = 16;
 
 struct WeeklyDisplayState {
   int16_t PointerRow = kAllRow;
-  std::array<char, 7> DayPending{'y', 'y', 'y', 'y', 'y', 'y', 'y'};  // Monday first
-  char BarPending = 'n';
-  char BarEachDay = 'y';
+  std::array<bool, 7> DayPending{true, true, true, true, true, true, true};  // Monday first
+  bool BarPending = false;
+  bool BarEachDay = true;
   ActualSums sums;
 };
 

@@ -121,7 +121,7 @@ TEST(EventFields, F2ThenEscKeepsTheFieldAndSaysEsc) {
   pc.Press(kEsc);  // leaves the field
   pc.Press(kEsc);  // and the recorder
   pc.Run();
-  EXPECT_EQ(pc.state.FieldExitKey, "esc      ");
+  EXPECT_EQ(pc.state.FieldExitKey, screen::FieldExit::kEsc);
   const auto& screen = pc.ScreenAt(back);
   EXPECT_EQ(TextOf(screen, 14, 43, 6), " 12   ");
   EXPECT_TRUE(screen.cursor().visible);

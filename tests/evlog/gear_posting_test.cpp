@@ -60,7 +60,7 @@ TEST(GearPosting, TheLineNamesTheGearCurrentWhenItWasPosted) {
     pc.Press(c.reversing ? kCtrlR : kEnter);
     pc.Press(kEnter);
     pc.Run();
-    ASSERT_EQ(pc.state.RecorderStatus, "update") << c.what;
+    ASSERT_EQ(pc.state.RecorderStatus, Status::kUpdate) << c.what;
     const auto reading = frame::journal::ReadAll(pc.File(std::string(frame::journal::kFileName)));
     ASSERT_EQ(reading.entries.size(), 1u) << c.what;
     EXPECT_EQ(reading.entries[0].gear, c.named) << c.what;

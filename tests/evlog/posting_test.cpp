@@ -100,7 +100,7 @@ TEST(Posting, TheDistanceIsCutToATenthAndConvertedToTheRecordsUnit) {
         << c.what;
     EXPECT_EQ(after.CurYearDistance, before.CurYearDistance + static_cast<double>(c.posted))
         << c.what;
-    EXPECT_EQ(pc.state.RecorderStatus, "update") << c.what;
+    EXPECT_EQ(pc.state.RecorderStatus, Status::kUpdate) << c.what;
   }
 }
 
@@ -391,7 +391,7 @@ TEST(Posting, ARecordChangedMeanwhileStillGetsTheDateOfALongEvent) {
   expected.CurYearDistance += 12;
   expected.LongEvents[1] = LongEvent{12, 24, 2026, 12, 0, 0};
   EXPECT_SAME_RECORD(pc.ReadRecord(1), expected);
-  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.state.RecorderStatus, Status::kUpdate);
 }
 
 TEST(Posting, EscAtOnceLeavesTheFilesAloneAndStartsMeru) {
@@ -403,7 +403,7 @@ TEST(Posting, EscAtOnceLeavesTheFilesAloneAndStartsMeru) {
   EXPECT_EQ(pc.ReadText("rwc.db2"), db);
   EXPECT_EQ(pc.ReadText("rwc.ovl"), ovl);
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
-  EXPECT_NE(pc.state.RecorderStatus, "update");
+  EXPECT_NE(pc.state.RecorderStatus, Status::kUpdate);
 }
 
 // The target record disappears from rwc.db2 while the date is being asked for, so the posting
@@ -450,7 +450,7 @@ TEST_F(WriteFailure, SaysSoAndGivesTheScreenBackWithEverythingKept) {
   EXPECT_EQ(TextOf(back, 14, 43, 6), " 12   ");
   EXPECT_EQ(TextOf(back, 14, 55, 4), " 1  ");
   EXPECT_EQ(TextOf(back, 1, 1, 10), "   F1-Help");
-  EXPECT_NE(pc_->state.RecorderStatus, "update");
+  EXPECT_NE(pc_->state.RecorderStatus, Status::kUpdate);
   EXPECT_EQ(pc_->ReadText("rwc.ovl"), ovl_);
   EXPECT_EQ(pc_->ReadText("rwc.db2"), full_.substr(0, 2 * frame::kRecordSize));
   EXPECT_EQ(pc_->launcher.started(), std::vector<std::string>{"meru"});
@@ -490,7 +490,7 @@ TEST(Posting, AFailedFlushSaysTheEventWasWrittenAndPostsItOnce) {
   const ParticipantRecord after = pc.ReadRecord(1);
   EXPECT_EQ(after.Week[0].Distance, 10.4f);
   EXPECT_NEAR(after.LifetimeDistance, record.LifetimeDistance + 6.2, 1e-4);
-  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.state.RecorderStatus, Status::kUpdate);
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
 }
 
@@ -513,7 +513,7 @@ TEST(Posting, EscEndsTheWaitForARecordInUse) {
   EXPECT_EQ(TextOf(pc.ScreenAt(waiting), 25, 1, 62),
             " This record is in use by another program: waiting for it ... ");
   EXPECT_EQ(pc.ReadText("rwc.db2"), db);
-  EXPECT_NE(pc.state.RecorderStatus, "update");
+  EXPECT_NE(pc.state.RecorderStatus, Status::kUpdate);
   const auto& screen = pc.ScreenAt(back);
   EXPECT_EQ(TextOf(screen, 14, 43, 6), " 12   ");
   EXPECT_EQ(TextOf(screen, 25, 1, 10), TextOf(pc.ScreenAt(0), 25, 1, 10));
@@ -537,7 +537,7 @@ TEST(Posting, AReadOnlyFileSaysSoAndKeepsWhatWasTyped) {
   EXPECT_EQ(TextOf(message, 14, 33, 39), "║  what you typed is kept.            ║");
   EXPECT_EQ(TextOf(pc.ScreenAt(back), 14, 43, 6), " 12   ");
   EXPECT_EQ(pc.ReadText("rwc.db2"), db);
-  EXPECT_NE(pc.state.RecorderStatus, "update");
+  EXPECT_NE(pc.state.RecorderStatus, Status::kUpdate);
 }
 
 // The journal's lines without their posting time, which is the moment of the test.
@@ -645,7 +645,7 @@ TEST(PostingJournal, EachPostingAddsItsLine) {
     pc.launcher.HandOn(frame::journal::kMissedSetting, "y");
     Script(pc, c.entry);
     pc.Run();
-    ASSERT_EQ(pc.state.RecorderStatus, "update") << c.what;
+    ASSERT_EQ(pc.state.RecorderStatus, Status::kUpdate) << c.what;
     EXPECT_EQ(JournalLines(pc), std::vector<std::string>{c.line}) << c.what;
     EXPECT_FALSE(pc.launcher.Inherited(frame::journal::kMissedSetting).has_value()) << c.what;
   }
@@ -671,7 +671,7 @@ TEST(PostingJournal, AJournalThatCannotBeWrittenLeavesThePostingAndSaysSo) {
   std::filesystem::create_directory(pc.File(std::string(frame::journal::kFileName)));
   Script(pc, {.distance = "6", .day = 4});
   pc.Run();
-  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.state.RecorderStatus, Status::kUpdate);
   EXPECT_EQ(pc.ReadRecord(1).Week[3].Distance, 6.0f);
   EXPECT_EQ(pc.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",1,\"P\",0\r\n");
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});

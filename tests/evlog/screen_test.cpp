@@ -126,7 +126,7 @@ TEST(WeekArea, ThreeTogglesLeaveBeginAndEscKeepsIt) {
   EXPECT_EQ(screen.At(12, 16).attr, (Attr{7, 1}));
   EXPECT_EQ(TextOf(screen, 10, 12, 3), "   ");  // no area box in the idle state
   EXPECT_EQ(screen.RowUtf8(25), kBottomRow);
-  EXPECT_EQ(pc.state.WeekAction, "Begin");
+  EXPECT_TRUE(pc.state.BeginWeek);
   EXPECT_EQ(TextOf(pc.ScreenAt(again), 10, 12, 23), "┌" + Repeated("─", 21) + "╖");
   EXPECT_EQ(TextOf(pc.ScreenAt(again), 14, 12, 23), "╘" + Repeated("═", 21) + "╝");
 }
@@ -171,7 +171,7 @@ TEST(Verification, RepeatsTheEventAndCancelGivesTheSameScreenBack) {
   EXPECT_EQ(TextOf(back, 10, 39, 3), "   ");
   EXPECT_EQ(TextOf(pc.ScreenAt(next), 10, 12, 1), "┌");  // the next cycle starts at the week
   EXPECT_EQ(pc.ReadText("rwc.db2"), db);
-  EXPECT_EQ(pc.state.WeekAction, "Begin");
+  EXPECT_TRUE(pc.state.BeginWeek);
   EXPECT_EQ(pc.state.DayIndex, 3);
 }
 
@@ -189,7 +189,7 @@ TEST(Verification, AfterCancelTheChoicesGoOnFromWhereTheyWere) {
   EXPECT_EQ(TextOf(v, 12, 16, 7), "[∙] Add");
   EXPECT_EQ(TextOf(v, 13, 16, 9), "[ ] Begin");
   EXPECT_EQ(TextOf(v, 18, 23, 8), "► . Mond");  // the box covers the rest
-  EXPECT_EQ(pc.state.WeekAction, "Add  ");
+  EXPECT_FALSE(pc.state.BeginWeek);
   EXPECT_EQ(pc.state.DayIndex, 1);
 }
 
@@ -241,7 +241,7 @@ TEST(UnitMenu, OpensOnMilesChangesTheLabelAndRestoresWhatItCovered) {
     }
   }
   EXPECT_EQ(pc.state.EventUnit, 'k');
-  EXPECT_EQ(pc.state.FieldExitKey, "esc      ");
+  EXPECT_EQ(pc.state.FieldExitKey, screen::FieldExit::kEsc);
 }
 
 TEST(UnitMenu, FromTheWeekOrTheDayAreaGivesTheAreaBackAsItWas) {
@@ -412,7 +412,7 @@ TEST(ShortWindow, NothingButTheTopBarIsLostFromHelpToPosting) {
   pc.Type("5");
   pc.Press({kEnter, kEnter});
   pc.RunToEnd();
-  EXPECT_EQ(pc.state.RecorderStatus, "update");
+  EXPECT_EQ(pc.state.RecorderStatus, Status::kUpdate);
   EXPECT_EQ(pc.ReadRecord(1).Week[0].Distance, record.Week[0].Distance + 5.0f);
   // The help pages' own top bar names the pages that Right turns to.
   const std::string help_bar =

@@ -28,8 +28,8 @@ struct HelpFixture : ::testing::Test {
     views.assign(storage.begin(), storage.end());
     host.text = HelpText{views, 49, 81, 82, 94};
     host.repaint_after_help = [this] {
-      flag_at_repaint += host.RedrawAfterHelp;
-      host.RedrawAfterHelp = 'n';
+      flag_at_repaint += host.RedrawAfterHelp ? "y" : "n";
+      host.RedrawAfterHelp = false;
     };
     device.KeepSnapshots(true);
   }
@@ -74,7 +74,7 @@ TEST_F(HelpFixture, WholeTextScrollsToLines81To92AndNoFurther) {
   EXPECT_EQ(TextCells(Shown(80, 14)), Padded40(Line(92)));
   EXPECT_EQ(device.snapshots().at(83), device.snapshots().at(80));
   EXPECT_EQ(flag_at_repaint, "y");
-  EXPECT_EQ(host.RedrawAfterHelp, 'n');
+  EXPECT_FALSE(host.RedrawAfterHelp);
 }
 
 struct RunCase {

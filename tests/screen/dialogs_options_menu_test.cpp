@@ -28,8 +28,8 @@ struct MenuFixture : ::testing::Test {
     help.text = HelpText{views, 49, 81, 82, 94};
     // The program's repaint wipes the screen, so that only a redrawn menu can be seen afterwards.
     help.repaint_after_help = [this] {
-      events += "repaint(" + std::string(1, help.RedrawAfterHelp) + ") ";
-      help.RedrawAfterHelp = 'n';
+      events += std::string("repaint(") + (help.RedrawAfterHelp ? "y" : "n") + ") ";
+      help.RedrawAfterHelp = false;
       console.Clear({7, 0});
     };
     host.execute_option = [this](int item) { events += "execute " + std::to_string(item) + " "; };
@@ -82,7 +82,7 @@ TEST_F(MenuFixture, EnterExecutesThePointedOption) {
 TEST_F(MenuFixture, EscRestoresTheScreenAndSetsTheActionWord) {
   Run({kDown, Plain(keys::kEsc)});
   EXPECT_EQ(events, "restore ");
-  EXPECT_EQ(menu.action_word, kExitEsc);
+  EXPECT_TRUE(menu.left_with_esc);
 }
 
 TEST_F(MenuFixture, F1ShowsThePointedSectionAndReturnsToTheMenu) {

@@ -83,29 +83,29 @@ TEST_F(DialogFixture, DigitFieldEditing) {
     std::string shown;  // the three cells before the field starts
     std::string keys;
     int16_t value;
-    std::string exit_key;
+    FieldExit exit_key;
     std::string left;  // the cells afterwards
     int bells;
   };
   const Case cases[] = {
-      {"66 ", "7\r", 76, kExitEnter, "76 ", 0},
-      {"66 ", "7$\r", 7, kExitEnter, "7  ", 0},
-      {"   ", "1 2", 12, kExitNone, "1 2", 0},
-      {" 6 ", "\t", 6, kExitNone, " 6 ", 0},
-      {"   ", "\x1b", 0, kExitEsc, "   ", 0},
-      {"123", "9\t", 923, kExitNone, "923", 0},
-      {"123", ">~\r", 13, kExitEnter, "13 ", 0},
-      {"123", "~~~\r", 0, kExitEnter, "   ", 0},
-      {"123", "\b\r", 23, kExitEnter, " 23", 0},
-      {"123", "9\b4\r", 423, kExitEnter, "423", 0},  // Backspace right after the first digit
-      {"123", ">>\b\r", 13, kExitEnter, "1 3", 0},
-      {"123", "<<\r", 123, kExitEnter, "123", 2},
-      {"123", "><<\r", 123, kExitEnter, "123", 1},
-      {"123", ">>>", 123, kExitNone, "123", 0},
-      {"123", ">$\r", 1, kExitEnter, "1  ", 0},
+      {"66 ", "7\r", 76, FieldExit::kEnter, "76 ", 0},
+      {"66 ", "7$\r", 7, FieldExit::kEnter, "7  ", 0},
+      {"   ", "1 2", 12, FieldExit::kNone, "1 2", 0},
+      {" 6 ", "\t", 6, FieldExit::kNone, " 6 ", 0},
+      {"   ", "\x1b", 0, FieldExit::kEsc, "   ", 0},
+      {"123", "9\t", 923, FieldExit::kNone, "923", 0},
+      {"123", ">~\r", 13, FieldExit::kEnter, "13 ", 0},
+      {"123", "~~~\r", 0, FieldExit::kEnter, "   ", 0},
+      {"123", "\b\r", 23, FieldExit::kEnter, " 23", 0},
+      {"123", "9\b4\r", 423, FieldExit::kEnter, "423", 0},  // Backspace right after the first digit
+      {"123", ">>\b\r", 13, FieldExit::kEnter, "1 3", 0},
+      {"123", "<<\r", 123, FieldExit::kEnter, "123", 2},
+      {"123", "><<\r", 123, FieldExit::kEnter, "123", 1},
+      {"123", ">>>", 123, FieldExit::kNone, "123", 0},
+      {"123", ">$\r", 1, FieldExit::kEnter, "1  ", 0},
       // Typed letters never act as the cursor keys that share their codes.
-      {"   ", "1K2\r", 12, kExitEnter, "12 ", 0},
-      {"   ", "1MSO2\r", 12, kExitEnter, "12 ", 0},
+      {"   ", "1K2\r", 12, FieldExit::kEnter, "12 ", 0},
+      {"   ", "1MSO2\r", 12, FieldExit::kEnter, "12 ", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown + " / " + c.keys);
@@ -113,7 +113,7 @@ TEST_F(DialogFixture, DigitFieldEditing) {
     console.Write(8, 33, c.shown, {1, 3});
     console.MoveCursor(8, 33);
     const int bells_before = device.bells();
-    std::string exit_key = "xxxxxxxxx";
+    FieldExit exit_key = FieldExit::kCtrlR;  // one the field never gives
     Press(c.keys);
     EXPECT_EQ(DigitField(ui, 3, exit_key), c.value);
     EXPECT_EQ(exit_key, c.exit_key);
@@ -127,7 +127,7 @@ TEST_F(DialogFixture, DigitFieldEditing) {
 TEST_F(DialogFixture, DigitFieldCursorAndColour) {
   console.Write(17, 33, "66 ", {1, 3});
   console.MoveCursor(17, 33);
-  std::string exit_key;
+  FieldExit exit_key = FieldExit::kNone;
   Press("7>\r");
   DigitField(ui, 3, exit_key);
   ASSERT_EQ(device.cursors.size(), 3u);
@@ -181,7 +181,7 @@ TEST_F(DialogFixture, AcceptedValues) {
     results = {};
     const int bells_before = device.bells();
     RunDialog(c.keys);
-    EXPECT_EQ(results.FieldExitKey, kExitEnter);
+    EXPECT_EQ(results.FieldExitKey, FieldExit::kEnter);
     EXPECT_EQ(results.ReportDateText, c.date);
     EXPECT_EQ(results.TopMarginLines, c.top);
     EXPECT_EQ(results.BottomFillLines, c.bottom);
@@ -228,12 +228,12 @@ TEST_F(DialogFixture, EscCancelsKeepingResultsAndRecord) {
   for (const std::string keys :
        {"\x1b", "0307\x1b", "03071990\t\x1b", "3\r\x1b", "03071990\t65\r\x1b"}) {
     SCOPED_TRACE(keys);
-    results = {kExitEnter, "11-12-1989", 3, 9};
+    results = {FieldExit::kEnter, "11-12-1989", 3, 9};
     record.WeekEndMonth = 11;
     record.WeekEndDay = 12;
     record.WeekEndYear = 1989;
     RunDialog(keys);
-    EXPECT_EQ(results.FieldExitKey, kExitEsc);
+    EXPECT_EQ(results.FieldExitKey, FieldExit::kEsc);
     EXPECT_EQ(results.ReportDateText, "11-12-1989");
     EXPECT_EQ(results.TopMarginLines, 3);
     EXPECT_EQ(results.BottomFillLines, 9);
