@@ -45,30 +45,24 @@ constexpr int kInvalidRow = 9, kInvalidColumn = 10;
 constexpr std::string_view kInvalid = " Date is invalid ";
 constexpr int kEarliestYear = 1876;
 
-constexpr screen::RolePair kBoxColors{0, 15};
-constexpr screen::RolePair kKeyColors{9, 15};
-constexpr screen::RolePair kDialogColors{0, 18};  // the verification box's line
-constexpr screen::RolePair kFieldColors{5, 17};   // 7 on 0 in monochrome
-constexpr screen::RolePair kMessageColors{5, 18};
-
 void DrawDatePrompt(Recorder& rec) {
   auto& ui = rec.ui;
   Print(ui, kVerificationBottomRow, kVerificationBottomColumn, kVerificationBottom,
-        ui.Role(kDialogColors));
+        ui.Role(screen::kAlertFrameColors));
   for (int row = kShadowFirstRow; row <= kShadowLastRow; ++row) {
     screen::Blanks(ui, row, kShadowSideColumn, kShadowSideWidth, kShadow);
   }
   screen::Blanks(ui, kShadowBottomRow, kShadowBottomColumn, kShadowBottomWidth, kShadow);
-  const Attr box = ui.Role(kBoxColors);
+  const Attr box = ui.Role(screen::kBoxColors);
   int row = kPromptRow;
   for (const auto line : kPromptBox) Print(ui, row++, kPromptColumn, line, box);
   for (int i = 0; i < 3; ++i) {
     screen::Blanks(ui, kDateAreaRow, kDateAreas[i].column, kDateAreas[i].width,
-                   ui.RoleOrMono(kFieldColors));
+                   ui.RoleOrMono(screen::kDateFieldColors));
     Print(ui, kDateLabelRow, kDateFields[i].column, kDateLabels[i], box);
   }
   Print(ui, kEnterRow, kEnterOpenColumn, "[", box);
-  Print(ui, kEnterRow, kEnterKeyColumn, "◄─┘ ", ui.Role(kKeyColors));
+  Print(ui, kEnterRow, kEnterKeyColumn, "◄─┘ ", ui.Role(screen::kBoxKeyColors));
   Print(ui, kEnterRow, kEnterWordColumn, "Enter]", box);
 }
 
@@ -79,7 +73,7 @@ bool DateCheck(Recorder& rec, int32_t month, int32_t day, int32_t year) {
   if (!invalid) return true;
   const platform::Cursor cursor = rec.ui.console.cursor();
   screen::HideCursor(rec.ui);
-  Print(rec.ui, kInvalidRow, kInvalidColumn, kInvalid, rec.ui.Role(kMessageColors));
+  Print(rec.ui, kInvalidRow, kInvalidColumn, kInvalid, rec.ui.Role(screen::kAlertColors));
   screen::Beep(rec.ui);
   rec.ui.console.cursor() = cursor;
   return false;

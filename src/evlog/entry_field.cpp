@@ -16,11 +16,9 @@ enum class Variant { kDistance, kTime, kDatePart };
 // Where F1 finds the event's texts on the input line: distance, hours, minutes, seconds.
 constexpr FieldPlace kHelpReadPlaces[] = {{14, 44, 5}, {14, 56, 2}, {14, 61, 2}, {14, 66, 2}};
 
-// The date parts of the long-event prompt; 7 on 0 in monochrome.
-constexpr screen::RolePair kDatePartColors{5, 17};
-
 Attr VariantColors(const Recorder& rec, Variant variant) {
-  return variant == Variant::kDatePart ? rec.ui.RoleOrMono(kDatePartColors) : FieldColors(rec);
+  return variant == Variant::kDatePart ? rec.ui.RoleOrMono(screen::kDateFieldColors)
+                                       : FieldColors(rec);
 }
 
 bool Accepted(Variant variant, uint8_t code) {

@@ -12,11 +12,6 @@ using screen::Attr;
 using screen::Print;
 namespace keys = platform::keys;
 
-// The help pages and their frames.
-constexpr screen::RolePair kPageColors{0, 15};
-// The page's name lit on the help bar.
-constexpr screen::RolePair kTitleColors{2, 17};
-
 // The help bar takes the place of the top bar; each page lights its name on it.
 constexpr int kHelpBarRow = 1;
 constexpr std::string_view kHelpBar =
@@ -155,7 +150,7 @@ int ShownRows(const Page& page) {
 void DrawText(Recorder& rec, const Page& page, int first_line) {
   for (int i = 0; i < ShownRows(page); ++i) {
     Print(rec.ui, page.top_row + 1 + i, page.left, page.text[static_cast<size_t>(first_line + i)],
-          rec.ui.Role(kPageColors));
+          rec.ui.Role(screen::kBoxColors));
   }
 }
 
@@ -165,12 +160,12 @@ void DrawPage(Recorder& rec, const Page& page) {
   screen::KeyBar(ui, kHelpLegend, false);
   Shade(rec, page.shadow_side);
   Shade(rec, page.shadow_bottom);
-  Print(ui, kHelpBarRow, page.title_column, page.title, ui.RoleOrMono(kTitleColors));
+  Print(ui, kHelpBarRow, page.title_column, page.title, ui.RoleOrMono(screen::kTagColors));
   const int inner = page.right - page.left - 1;
-  Print(ui, page.top_row, page.left, screen::DoubleTop(inner), ui.Role(kPageColors));
-  Print(ui, page.bottom_row, page.left, screen::DoubleBottom(inner), ui.Role(kPageColors));
+  Print(ui, page.top_row, page.left, screen::DoubleTop(inner), ui.Role(screen::kBoxColors));
+  Print(ui, page.bottom_row, page.left, screen::DoubleBottom(inner), ui.Role(screen::kBoxColors));
   if (page.hint_column > 0) {
-    Print(ui, page.bottom_row, page.hint_column, screen::kScrollHint, ui.Role(kPageColors));
+    Print(ui, page.bottom_row, page.hint_column, screen::kScrollHint, ui.Role(screen::kBoxColors));
   }
   DrawText(rec, page, 0);
 }

@@ -56,12 +56,6 @@ constexpr int kShadowSideWidth = 2;
 constexpr int kShadowBottomRow = 20, kShadowBottomColumn = 33, kShadowBottomWidth = 43;
 constexpr Attr kShadow{0, 0};
 
-constexpr screen::RolePair kBarColors{0, 16};
-constexpr screen::RolePair kBoxColors{0, 18};
-constexpr screen::RolePair kNameColors{1, 18};
-constexpr screen::RolePair kWordColors{5, 18};  // "Verify", the legend's keys, the failure box
-constexpr screen::RolePair kActionColors{9, 18};
-constexpr screen::RolePair kValueColors{8, 18};
 constexpr uint8_t kBlinkingWhite = 31;  // on the box's background
 
 constexpr std::string_view kDayNames[] = {"MONDAY   ", "Tuesday  ", "Wednesday", "Thursday ",
@@ -103,29 +97,29 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   auto& ui = rec.ui;
   const auto& s = rec.state;
   screen::HideCursor(ui);
-  screen::Blanks(ui, 1, 1, platform::kColumns, ui.Role(kBarColors));
-  screen::Blanks(ui, platform::kRows, 1, platform::kColumns, ui.Role(kBarColors));
+  screen::Blanks(ui, 1, 1, platform::kColumns, ui.Role(screen::kBarColors));
+  screen::Blanks(ui, platform::kRows, 1, platform::kColumns, ui.Role(screen::kBarColors));
   for (int row = kShadowSideFirstRow; row <= kShadowSideLastRow; ++row) {
     screen::Blanks(ui, row, kShadowSideColumn, kShadowSideWidth, kShadow);
   }
   screen::Blanks(ui, kShadowBottomRow, kShadowBottomColumn, kShadowBottomWidth, kShadow);
-  const Attr box = ui.Role(kBoxColors);
+  const Attr box = ui.Role(screen::kAlertFrameColors);
   int row = kBoxRow;
   for (const auto line : kVerificationBox) Print(ui, row++, kBoxColumn, line, box);
   Print(ui, kUnitPlace.row, kUnitPlace.column, UnitLabel(s.EventUnit), box);
   Print(ui, kActivityTitlePlace.row, kActivityTitlePlace.column, frame::ActivityTitle(rec.activity),
-        ui.Role(kNameColors));
+        ui.Role(screen::kAlertNameColors));
   screen::PrintBytes(ui, kDisplayNamePlace.row, kDisplayNamePlace.column, rec.participant,
-                     ui.Role(kNameColors));
-  Print(ui, kVerifyPlace.row, kVerifyPlace.column, kVerify, ui.Role(kWordColors));
+                     ui.Role(screen::kAlertNameColors));
+  Print(ui, kVerifyPlace.row, kVerifyPlace.column, kVerify, ui.Role(screen::kAlertColors));
   Print(ui, kActivityVerbPlace.row, kActivityVerbPlace.column, ActivityVerbCells(rec.activity),
-        ui.Role(kWordColors));
+        ui.Role(screen::kAlertColors));
   struct Piece {
     std::string_view text;
     Attr attr;
   };
-  const Attr word = ui.Role(kWordColors);
-  const Attr action = ui.Role(kActionColors);
+  const Attr word = ui.Role(screen::kAlertColors);
+  const Attr action = ui.Role(screen::kAlertActionColors);
   const Piece legend[] = {{"[", box},         {"Esc ", word}, {"Cancel", action},
                           {"]       [", box}, {"◄─┘ ", word}, {"Update", action},
                           {"]", box}};
@@ -134,8 +128,9 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
     Print(ui, kLegendPlace.row, column, piece.text, piece.attr);
     column += static_cast<int>(platform::cp437::FromUtf8(piece.text).size());
   }
-  const Attr value = ui.Role(kValueColors);
-  const Attr blinking{kBlinkingWhite, ui.roles[static_cast<size_t>(kBoxColors.bg_role)]};
+  const Attr value = ui.Role(screen::kAlertValueColors);
+  const Attr blinking{kBlinkingWhite,
+                      ui.roles[static_cast<size_t>(screen::kAlertFrameColors.bg_role)]};
   if (reversing) {
     Print(ui, kTypePlace.row, kTypePlace.column, "Reversing Entry", blinking);
   } else if (s.BeginWeek) {
@@ -155,7 +150,7 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
 void ShowWriteFailure(Recorder& rec, const FailureText& text) {
   auto& ui = rec.ui;
   screen::HideCursor(ui);
-  const Attr attr = ui.Role(kWordColors);
+  const Attr attr = ui.Role(screen::kAlertColors);
   const std::string side = "║";
   const std::string blank = side + std::string(kFailureInner, ' ') + side;
   int row = kFailureRow;

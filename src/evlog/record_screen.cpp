@@ -92,27 +92,18 @@ constexpr int kShadowBottomRow = 23, kShadowBottomWidth = 60;
 constexpr Attr kShadow{0, 0};
 constexpr Attr kCleared{7, 0};
 
-constexpr screen::RolePair kBarColors{0, 16};
-constexpr screen::RolePair kTitleBoxColors{0, 15};
-constexpr screen::RolePair kHeadingColors{6, 14};
-constexpr screen::RolePair kRuleColors{4, 14};
-constexpr screen::RolePair kLabelColors{5, 14};
-constexpr screen::RolePair kMarkedColors{8, 14};  // the chosen week and day, the area boxes
-constexpr screen::RolePair kAreaColors{0, 14};    // where an erased area box stood
-constexpr screen::RolePair kFieldColors{0, 16};   // the input areas; 7 on 0 in monochrome
-
 Attr TemplateColors(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
-      return ui.Role(kHeadingColors);
+      return ui.Role(screen::kEmphasisColors);
     case 'b':
-      return ui.Role(kTitleBoxColors);
+      return ui.Role(screen::kBoxColors);
     case 'c':
-      return ui.Role(kRuleColors);
+      return ui.Role(screen::kRuleColors);
     case 'e':
-      return ui.Role(kMarkedColors);
+      return ui.Role(screen::kMarkedColors);
     default:
-      return ui.Role(kLabelColors);
+      return ui.Role(screen::kLabelColors);
   }
 }
 
@@ -128,7 +119,7 @@ const DayEntry& ChosenDay(const Recorder& rec) {
 
 void DrawDay(Recorder& rec, const DayEntry& day, bool marked) {
   const int column = kDayLabelColumn[day.column - 1];
-  const Attr attr = rec.ui.Role(marked ? kMarkedColors : kLabelColors);
+  const Attr attr = rec.ui.Role(marked ? screen::kMarkedColors : screen::kLabelColors);
   Print(rec.ui, day.row, column - 2, marked ? screen::kPointer : " ", attr);
   Print(rec.ui, day.row, column, day.label, attr);
 }
@@ -136,16 +127,16 @@ void DrawDay(Recorder& rec, const DayEntry& day, bool marked) {
 void DrawWeekMarking(Recorder& rec) {
   const bool add = !Begins(rec);
   Print(rec.ui, kAddRow, kWeekMarkColumn, add ? "[∙] Add" : "[ ] Add",
-        rec.ui.Role(add ? kMarkedColors : kLabelColors));
+        rec.ui.Role(add ? screen::kMarkedColors : screen::kLabelColors));
   Print(rec.ui, kBeginRow, kWeekMarkColumn, add ? "[ ] Begin" : "[∙] Begin",
-        rec.ui.Role(add ? kLabelColors : kMarkedColors));
+        rec.ui.Role(add ? screen::kLabelColors : screen::kMarkedColors));
 }
 
 void DrawAreaBox(Recorder& rec, Area area) {
   for (const auto& box : kAreaBoxes) {
     if (box.area != area) continue;
     const int n = box.right - box.left - 1;
-    const Attr attr = rec.ui.Role(kMarkedColors);
+    const Attr attr = rec.ui.Role(screen::kMarkedColors);
     Print(rec.ui, box.top, box.left, "┌" + screen::Repeat("─", n) + "╖", attr);
     for (int row = box.top + 1; row < box.bottom; ++row) {
       Print(rec.ui, row, box.left, "│", attr);
@@ -320,7 +311,7 @@ void TemplateCells(Recorder& rec, int row, int column, int count) {
 }
 
 void DrawTopBar(Recorder& rec) {
-  Print(rec.ui, 1, 1, kTopBar, rec.ui.Role(kBarColors));
+  Print(rec.ui, 1, 1, kTopBar, rec.ui.Role(screen::kBarColors));
 }
 
 void DrawEventLegend(Recorder& rec) {
@@ -333,11 +324,11 @@ void DrawIdleLegend(Recorder& rec) {
 
 void DrawUnitLabel(Recorder& rec) {
   Print(rec.ui, kUnitLabelRow, kUnitLabelColumn, UnitLabel(rec.state.EventUnit),
-        rec.ui.Role(kLabelColors));
+        rec.ui.Role(screen::kLabelColors));
 }
 
 screen::Attr FieldColors(const Recorder& rec) {
-  return rec.ui.RoleOrMono(kFieldColors);
+  return rec.ui.RoleOrMono(screen::kInputAreaColors);
 }
 
 void DrawInputAreas(Recorder& rec) {
@@ -349,7 +340,7 @@ void DrawInputAreas(Recorder& rec) {
 void PaintRecordScreen(Recorder& rec) {
   auto& ui = rec.ui;
   for (int row = kPatternFirstRow; row <= kPatternLastRow; ++row) {
-    ui.console.Fill(row, 1, kPattern, platform::kColumns, ui.Role(kBarColors));
+    ui.console.Fill(row, 1, kPattern, platform::kColumns, ui.Role(screen::kBarColors));
   }
   for (int row = kShadowFirstRow; row <= kShadowLastRow; ++row) {
     screen::Blanks(ui, row, kShadowColumn, kShadowSideWidth, kShadow);
@@ -359,10 +350,11 @@ void PaintRecordScreen(Recorder& rec) {
   DrawUnitLabel(rec);
   DrawInputAreas(rec);
   Print(ui, kActivityVerbRow, kActivityVerbColumn, ActivityVerbCells(rec.activity),
-        ui.Role(kTitleBoxColors));
+        ui.Role(screen::kBoxColors));
   Print(ui, kNameRow, kActivityTitleColumn, frame::ActivityTitle(rec.activity),
-        ui.Role(kTitleBoxColors));
-  screen::PrintBytes(ui, kNameRow, kDisplayNameColumn, rec.participant, ui.Role(kTitleBoxColors));
+        ui.Role(screen::kBoxColors));
+  screen::PrintBytes(ui, kNameRow, kDisplayNameColumn, rec.participant,
+                     ui.Role(screen::kBoxColors));
   DrawWeekMarking(rec);
   DrawDay(rec, ChosenDay(rec), true);
   if (rec.state.ActiveArea != Area::kNone) DrawAreaBox(rec, rec.state.ActiveArea);
@@ -370,7 +362,7 @@ void PaintRecordScreen(Recorder& rec) {
 }
 
 void EraseAreaBoxes(Recorder& rec) {
-  const Attr attr = rec.ui.Role(kAreaColors);
+  const Attr attr = rec.ui.Role(screen::kErasedAreaColors);
   for (const auto& box : kAreaBoxes) {
     const int width = box.right - box.left + 1;
     screen::Blanks(rec.ui, box.top, box.left, width, attr);

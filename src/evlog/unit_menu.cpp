@@ -7,7 +7,6 @@ namespace {
 
 using screen::Attr;
 using screen::Print;
-using screen::RolePair;
 namespace keys = platform::keys;
 
 constexpr std::string_view kMenuLegend =
@@ -45,16 +44,11 @@ constexpr int kBackgroundFirstRow = 2, kBackgroundLastRow = 6, kBackgroundWidth 
 constexpr uint8_t kBackgroundPattern = 177;  // ▒
 constexpr int kTemplateFirstRow = 4, kTemplateWidth = 16;
 
-constexpr RolePair kBarColors{0, 16};
-constexpr RolePair kTagColors{2, 17};
-constexpr RolePair kBoxColors{0, 15};
-constexpr RolePair kCurrentColors{1, 15};
-
 void DrawItems(Recorder& rec, int current) {
   for (int item = 0; item < 2; ++item) {
     const bool is_current = item == current;
     Print(rec.ui, kItemRow + item, kItemColumn, is_current ? kCurrentItems[item] : kItems[item],
-          rec.ui.Role(is_current ? kCurrentColors : kBoxColors));
+          rec.ui.Role(is_current ? screen::kPointedColors : screen::kBoxColors));
   }
 }
 
@@ -63,7 +57,7 @@ void CloseMenu(Recorder& rec) {
   DrawIdleLegend(rec);
   for (int row = kBackgroundFirstRow; row <= kBackgroundLastRow; ++row) {
     rec.ui.console.Fill(row, kShadowColumn, kBackgroundPattern, kBackgroundWidth,
-                        rec.ui.Role(kBarColors));
+                        rec.ui.Role(screen::kBarColors));
   }
   for (int row = kTemplateFirstRow; row <= kBackgroundLastRow; ++row) {
     TemplateCells(rec, row, kShadowColumn, kTemplateWidth);
@@ -74,15 +68,15 @@ void CloseMenu(Recorder& rec) {
 
 void UnitMenu(Recorder& rec) {
   auto& ui = rec.ui;
-  screen::Blanks(ui, 1, 1, kCaptionWidth, ui.Role(kBarColors));
+  screen::Blanks(ui, 1, 1, kCaptionWidth, ui.Role(screen::kBarColors));
   screen::KeyBar(ui, kMenuLegend, false);
   for (int row = kShadowFirstRow; row <= kShadowLastRow; ++row) {
     screen::Blanks(ui, row, kShadowColumn, kShadowSideWidth, kShadow);
   }
   screen::Blanks(ui, kShadowBottomRow, kShadowColumn, kShadowBottomWidth, kShadow);
-  Print(ui, 1, kOptionsTagColumn, kOptionsTag, ui.Role(kTagColors));
+  Print(ui, 1, kOptionsTagColumn, kOptionsTag, ui.Role(screen::kTagColors));
   for (int line = 0; line < static_cast<int>(std::size(kMenuBox)); ++line) {
-    Print(ui, kMenuRow + line, kMenuColumn, kMenuBox[line], ui.Role(kBoxColors));
+    Print(ui, kMenuRow + line, kMenuColumn, kMenuBox[line], ui.Role(screen::kBoxColors));
   }
   int current = 0;  // the menu always opens on Log Miles
   DrawItems(rec, current);

@@ -102,43 +102,30 @@ constexpr int kLastBlockPauses = 18;
 constexpr int kTopRows = 6;
 constexpr int kFirstBarRow = 22;
 
-// The tables.
-constexpr screen::RolePair kTableColors{5, 14};
-// Headings, the chart's labels and the percent.
-constexpr screen::RolePair kHeadingColors{9, 14};
-// Figures.
-constexpr screen::RolePair kValueColors{8, 14};
-// The chart's track.
-constexpr screen::RolePair kTrackColors{9, 18};
-// The chart's bars.
-constexpr screen::RolePair kChartColors{8, 18};
-// The mark of the current year.
-constexpr screen::RolePair kMarkerColors{10, 14};
-
 Attr ClassColor(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
       return ui.RoleOrMono(screen::kBarColors);
     case 'c':
-      return ui.Role(kTableColors);
+      return ui.Role(screen::kLabelColors);
     default:  // 'b' and 'd'
-      return ui.Role(kHeadingColors);
+      return ui.Role(screen::kHeadingColors);
   }
 }
 Attr ValueColor(const screen::Ui& ui) {
-  return ui.Role(kValueColors);
+  return ui.Role(screen::kValueColors);
 }
 Attr TrackColor(const screen::Ui& ui) {
-  return ui.RoleOrMono(kTrackColors);
+  return ui.RoleOrMono(screen::kChartTrackColors);
 }
 Attr ChartColor(const screen::Ui& ui) {
-  return ui.RoleOrMono(kChartColors);
+  return ui.RoleOrMono(screen::kTrackColors);
 }
 Attr MarkerColor(const screen::Ui& ui) {
-  return ui.Role(kMarkerColors);
+  return ui.Role(screen::kStandOutColors);
 }
 Attr PercentColor(const screen::Ui& ui) {
-  return ui.Role(kHeadingColors);
+  return ui.Role(screen::kHeadingColors);
 }
 
 }  // namespace

@@ -54,11 +54,6 @@ constexpr int kEntryColumn = 29;
 constexpr int kPointerColumn = 27;
 constexpr int kFirstEntryRow = kBoxTop + 1;
 
-// The menu box and its entries.
-constexpr screen::RolePair kBoxColors{0, 15};
-// The entry under the pointer.
-constexpr screen::RolePair kPointedColors{1, 15};
-
 // The figures follow the box after a blank row, however many entries it holds, and end above the
 // message line (row 23; in a 24-row window every row is one higher, the message line too).
 constexpr int kFirstFigureRow = kFirstEntryRow + kCount + 2;
@@ -145,12 +140,12 @@ std::string DateText(int16_t month, int16_t day, int16_t year) {
 }
 
 void DrawPointer(MeruState& s, int item, bool pointed) {
-  const auto box = s.ui.Role(kBoxColors);
+  const auto box = s.ui.Role(screen::kBoxColors);
   const int row = kFirstEntryRow + item;
   screen::Print(s.ui, row, kPointerColumn, pointed ? screen::kPointer : " ",
-                pointed ? s.ui.Role(kPointedColors) : box);
+                pointed ? s.ui.Role(screen::kPointedColors) : box);
   screen::Print(s.ui, row, kEntryColumn, kEntries[static_cast<size_t>(item)].text,
-                pointed ? s.ui.Role(kPointedColors) : box);
+                pointed ? s.ui.Role(screen::kPointedColors) : box);
 }
 
 void Draw(MeruState& s, int n) {
@@ -163,7 +158,7 @@ void Draw(MeruState& s, int n) {
                     std::string(frame::UnitPlural(r.UnitsCode)) + ", record " +
                     screen::IntegerText(static_cast<int32_t>(n)),
                 BackgroundColor(s));
-  const auto box = ui.Role(kBoxColors);
+  const auto box = ui.Role(screen::kBoxColors);
   screen::Print(ui, kBoxTop, kBoxColumn, screen::DoubleTop(kBoxInner), box);
   for (int i = 0; i < kCount; ++i) {
     screen::Print(ui, kFirstEntryRow + i, kBoxColumn, screen::DoubleSide(kBoxInner), box);

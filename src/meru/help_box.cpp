@@ -18,11 +18,6 @@ constexpr int kWindow = 12;
 constexpr int kTextColumn = 3;
 constexpr int kHintColumn = 17;
 
-// "F1-Help" lit on the top bar.
-constexpr screen::RolePair kTagColors{2, 17};
-// The box and its lines.
-constexpr screen::RolePair kBoxColors{0, 15};
-
 }  // namespace
 
 void ShowHelpBox(MeruState& s, std::span<const std::string_view> lines) {
@@ -31,11 +26,11 @@ void ShowHelpBox(MeruState& s, std::span<const std::string_view> lines) {
   const int count = static_cast<int>(lines.size());
   const int rows = std::min(count, kWindow);
   const int bottom = rows + 3;
-  screen::Print(ui, 1, 1, kTag, ui.Role(kTagColors));
+  screen::Print(ui, 1, 1, kTag, ui.Role(screen::kTagColors));
   screen::KeyBar(ui, kKeyBar, true);
   for (int row = 3; row <= bottom + 1; ++row) screen::Blanks(ui, row, kInner + 3, 2, {0, 0});
   screen::Blanks(ui, bottom + 1, 3, kInner + 2, {0, 0});
-  const auto box = ui.Role(kBoxColors);
+  const auto box = ui.Role(screen::kBoxColors);
   screen::Print(ui, 2, 1, screen::DoubleTop(kInner), box);
   for (int row = 3; row < bottom; ++row) screen::Print(ui, row, 1, screen::DoubleSide(kInner), box);
   screen::Print(ui, bottom, 1, screen::DoubleBottom(kInner), box);

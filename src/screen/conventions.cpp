@@ -69,9 +69,6 @@ void HideCursor(Ui& ui) {
 
 namespace {
 
-// A report that went nowhere, as the dialogs' error messages.
-constexpr RolePair kFailureColors{5, 18};
-
 constexpr int kKeyBarRow = 25;
 // Notices start where the key bars' first key does and leave the last column blank.
 constexpr std::string_view kNoticeIndent = "    ";
@@ -163,7 +160,7 @@ void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome) {
   if (outcome.kind == platform::PrintOutcome::Kind::kNothing) return;
   // A report that went nowhere is said in the colours of the dialogs' error messages.
   const Attr attr = outcome.kind == platform::PrintOutcome::Kind::kFailed
-                        ? ui.RoleOrMono(kFailureColors)
+                        ? ui.RoleOrMono(kAlertColors)
                         : ui.RoleOrMono(kBarColors);
   ShowNotice(ui, PrintNoticeText(outcome), attr);
 }

@@ -14,19 +14,12 @@
 #include "platform/device.h"
 #include "platform/key.h"
 #include "platform/printer.h"
+#include "screen/role_pairs.h"
 
 namespace rwc::screen {
 
 using platform::Attr;
 using platform::Key;
-
-// A foreground role on a background role, named where a screen's table uses it.
-struct RolePair {
-  int fg_role;
-  int bg_role;
-};
-// The top bar, the key bars and the pattern behind the boxes, on every screen.
-inline constexpr RolePair kBarColors{0, 16};
 
 // What a screen needs of the frame: the PC and the display configuration.
 struct Ui {
@@ -43,18 +36,14 @@ struct Ui {
   std::optional<KeyBarNotice> notice{};
 
   static Ui From(frame::FrameState& frame);
-  // Foreground role on background role.
-  Attr Role(int fg_role, int bg_role) const {
-    return Attr{roles[static_cast<size_t>(fg_role)], roles[static_cast<size_t>(bg_role)]};
+  // A pair of the table of role pairs (screen/role_pairs.h), in this colour set.
+  Attr Role(RolePair pair) const {
+    return Attr{roles[static_cast<size_t>(pair.fg_role)], roles[static_cast<size_t>(pair.bg_role)]};
   }
-  Attr Role(RolePair pair) const { return Role(pair.fg_role, pair.bg_role); }
   // The value "3" itself switches a few elements to grey on black.
   bool Mono() const { return color_set == '3'; }
-  // role pair normally, 7 on 0 when the colour set is "3".
-  Attr RoleOrMono(int fg_role, int bg_role) const {
-    return Mono() ? Attr{7, 0} : Role(fg_role, bg_role);
-  }
-  Attr RoleOrMono(RolePair pair) const { return RoleOrMono(pair.fg_role, pair.bg_role); }
+  // The pair normally, 7 on 0 when the colour set is "3".
+  Attr RoleOrMono(RolePair pair) const { return Mono() ? Attr{7, 0} : Role(pair); }
 };
 
 // Texts in this program's source are UTF-8; the screen holds code page 437.

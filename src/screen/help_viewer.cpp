@@ -28,11 +28,6 @@ constexpr int kShadowRowWidth = 44;
 constexpr int kWindowLines = 14;
 constexpr size_t kLineWidth = 40;
 
-// The box and its lines.
-constexpr RolePair kBoxColors{0, 15};
-// "F1-Help" lit on the top bar.
-constexpr RolePair kTagColors{2, 17};
-
 Attr BoxColor(const Ui& ui) {
   return ui.Role(kBoxColors);
 }

@@ -35,13 +35,6 @@ constexpr int kShadowColumn = 58;
 constexpr int kShadowFirstRow = 3, kShadowLastRow = 5;
 constexpr int kShadowBottomRow = 6, kShadowBottomWidth = 21;
 
-// The entry under the pointer.
-constexpr RolePair kPointedColors{1, 15};
-// "F2-Options" lit on the top bar.
-constexpr RolePair kTagColors{2, 17};
-// The box and its plain entries.
-constexpr RolePair kBoxColors{0, 15};
-
 size_t Entry(int item) {
   return item == 2 ? 1 : 0;
 }

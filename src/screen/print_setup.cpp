@@ -93,9 +93,6 @@ constexpr std::array<int16_t, kValueCount> kInitialValues = {0, 0, 0, 6, 66};
 // Which group of fields fails its check, and so comes first on the next pass of the loop.
 enum class Check { kOkay, kDate, kPage, kBoth };
 
-// The messages about wrong values.
-constexpr RolePair kErrorColors{5, 18};
-
 Attr BoxColor(const Ui& ui) {
   return ui.Role(kBarColors);
 }
@@ -103,7 +100,7 @@ Attr EdgeColor(const Ui& ui) {
   return ui.RoleOrMono(kBarColors);
 }
 Attr ErrorColor(const Ui& ui) {
-  return ui.RoleOrMono(kErrorColors);
+  return ui.RoleOrMono(kAlertColors);
 }
 constexpr Attr kFieldColor{7, 0};
 

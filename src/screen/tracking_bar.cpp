@@ -24,26 +24,19 @@ constexpr std::string_view kPercentPattern = "####";
 constexpr std::string_view kSolidBlock = "█";
 constexpr std::string_view kShadedBlock = "░";
 
-// The blocks of the bar.
-constexpr RolePair kBlockColors{8, 18};
-// The mark past the end of a bar over 100 %.
-constexpr RolePair kOverColors{10, 14};
-// The percent figure.
-constexpr RolePair kPercentColors{9, 14};
-
 void DrawBar(Ui& ui, const BarGeometry& at, float actual, float goal, int16_t& percent) {
   const BarPercentResult bar = BarPercent(actual, goal, percent);
   percent = bar.percent;
-  const Attr block_colors = ui.RoleOrMono(kBlockColors);
+  const Attr block_colors = ui.RoleOrMono(kTrackColors);
   const std::string_view block = ui.Mono() ? kShadedBlock : kSolidBlock;
   for (int i = 0; i < bar.blocks; ++i) {
     Print(ui, at.row, at.first_block_column + i, block, block_colors);
     Pace(ui, PaceStep::kAfterBlock);
   }
   for (int i = 0; i < kClosingSteps; ++i) Pace(ui, PaceStep::kAfterLastBlock);
-  if (bar.over_100) Print(ui, at.row, at.mark_column, kSolidBlock, ui.Role(kOverColors));
+  if (bar.over_100) Print(ui, at.row, at.mark_column, kSolidBlock, ui.Role(kStandOutColors));
   Print(ui, at.percent_row, at.percent_column, FormatNumber(kPercentPattern, bar.percent),
-        ui.Role(kPercentColors));
+        ui.Role(kHeadingColors));
   Pace(ui, PaceStep::kAfterPercent);
 }
 

@@ -63,8 +63,6 @@ static_assert(screen::EveryLineFills(kWeeklyReportTemplate, kLineWidth),
               "every report line holds 78 characters");
 
 // Overwrites, by line and print position.
-// The box that says the week ending date was not stored.
-constexpr screen::RolePair kFailureColors{5, 18};
 
 constexpr int kTitleLine = 3, kTitlePosition = 34, kNamePosition = 42;
 constexpr int kDateLine = 5, kDatePosition = 48;
@@ -318,7 +316,7 @@ void WeeklyScreen::PrintWeeklyReport() {
 }
 
 void WeeklyScreen::ShowWriteBackFailure(std::span<const std::string_view> text) {
-  const platform::Attr attr = ui_.RoleOrMono(kFailureColors);
+  const platform::Attr attr = ui_.RoleOrMono(screen::kAlertColors);
   int row = kFailureFirstRow;
   for (const auto line : text) {
     screen::Print(ui_, row++, kFailureColumn, screen::Padded(line, kFailureWidth), attr);

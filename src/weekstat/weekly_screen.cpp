@@ -109,27 +109,14 @@ std::string_view Leading(std::string_view utf8, size_t count) {
   return utf8;
 }
 
-// Headings, goals and bar captions.
-constexpr screen::RolePair kHeadingColors{9, 14};
-// The tables and their labels.
-constexpr screen::RolePair kLabelColors{5, 14};
-// The tracking bars.
-constexpr screen::RolePair kTrackColors{8, 18};
-// Figures and the pointed day.
-constexpr screen::RolePair kValueColors{8, 14};
-// A variance below zero.
-constexpr screen::RolePair kNegativeColors{6, 14};
-// A variance of zero or more.
-constexpr screen::RolePair kPositiveColors{10, 14};
-
 Attr ClassColors(const screen::Ui& ui, char code) {
   switch (code) {
     case 'a':
       return ui.RoleOrMono(screen::kBarColors);
     case 'b':
-      return ui.Role(kHeadingColors);
+      return ui.Role(screen::kHeadingColors);
     default:
-      return ui.Role(kLabelColors);
+      return ui.Role(screen::kLabelColors);
   }
 }
 
@@ -243,7 +230,7 @@ void WeeklyScreen::DrawWeeklyScreen() {
   screen::DrawTemplate(ui_, kWeeklyTemplate, 1, 1, ClassColors);
   PrintTitleAndName();
   Print(ui_, kDateRow, kDateColumn, PrevWeekDateText(record), ClassColors(ui_, 'c'));
-  const Attr labels = ui_.Role(kLabelColors);
+  const Attr labels = ui_.Role(screen::kLabelColors);
   for (size_t side = 0; side < 2; ++side) {
     Print(ui_, kCaptionRow, kRateColumns[side], texts.rate_caption, labels);
     Print(ui_, kUnitRow, kUnitColumns[side], texts.unit_word, labels);
@@ -256,7 +243,7 @@ void WeeklyScreen::DrawWeeklyScreen() {
 void WeeklyScreen::PaintGoalArea() {
   const auto& record = frame_.record;
   const UnitTexts texts = UnitTextsFor(record);
-  const Attr heading = ui_.Role(kHeadingColors);
+  const Attr heading = ui_.Role(screen::kHeadingColors);
   const auto goal_cell = [&](const Cell& cell, int offset, float value) {
     Print(ui_, kGoalRow, cell.column + offset, screen::FormatNumber(cell.pattern, value), heading);
   };
@@ -269,9 +256,10 @@ void WeeklyScreen::PaintGoalArea() {
   const std::array<float, 2> goals = {record.WeekGoalDistance, record.PrevWeekGoalDistance};
   for (size_t side = 0; side < 2; ++side) {
     Print(ui_, kTrackRow, kGoalWordColumns[side], kGoalWord, heading);
-    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth, ui_.RoleOrMono(kTrackColors));
+    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth,
+                   ui_.RoleOrMono(screen::kTrackColors));
     if (goals[side] == 0.0f) {
-      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(kTrackColors));
+      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(screen::kTrackColors));
     }
   }
   for (size_t side = 0; side < 2; ++side) {
@@ -284,7 +272,7 @@ void WeeklyScreen::ShowDay(int d) {
   const auto index = static_cast<size_t>(d - 1);
   const int row = 9 + d;
   const bool cycler = frame::IsCycler(frame_.record.ActivityCode);
-  const Attr values = ui_.Role(kValueColors);
+  const Attr values = ui_.Role(screen::kValueColors);
   const auto print_week = [&](const frame::DaySlot& slot, int offset) {
     const float rate = WeeklyRate(slot.Distance, DayMinutes(slot), cycler, RateContext::kScreenDay);
     const std::array<float, 5> figures = {slot.Distance, slot.Hours, slot.Minutes, slot.Seconds,
@@ -324,7 +312,7 @@ void WeeklyScreen::ShowAllDays() {
 
 void WeeklyScreen::PaintActualRow() {
   const bool cycler = frame::IsCycler(frame_.record.ActivityCode);
-  const Attr heading = ui_.Role(kHeadingColors);
+  const Attr heading = ui_.Role(screen::kHeadingColors);
   const auto paint = [&](float distance, float minutes, TimeSplit& split, int offset) {
     SplitMinutes(minutes, split);
     const float rate = WeeklyRate(distance, minutes, cycler, RateContext::kScreenActual);
@@ -349,7 +337,8 @@ void WeeklyScreen::PaintVarianceRow() {
   const auto& sums = state_.sums;
   const bool cycler = frame::IsCycler(record.ActivityCode);
   const auto paint = [&](int column, float value) {
-    const Attr attr = value < 0.0f ? ui_.Role(kNegativeColors) : ui_.Role(kPositiveColors);
+    const Attr attr =
+        value < 0.0f ? ui_.Role(screen::kEmphasisColors) : ui_.Role(screen::kStandOutColors);
     Print(ui_, kVarianceRow, column, screen::FormatNumber(kVariancePattern, value), attr);
   };
   // A cell without a goal keeps what it shows.
@@ -382,7 +371,7 @@ void WeeklyScreen::RefreshBars() {
 }
 
 void WeeklyScreen::DrawPointer(bool pointed) {
-  const Attr attr = pointed ? ui_.Role(kValueColors) : ui_.Role(kLabelColors);
+  const Attr attr = pointed ? ui_.Role(screen::kValueColors) : ui_.Role(screen::kLabelColors);
   Print(ui_, state_.PointerRow, kPointerColumn, pointed ? kPointer : " ", attr);
   Print(ui_, state_.PointerRow, kLabelColumn, DayLabel(state_.PointerRow), attr);
 }
@@ -412,7 +401,7 @@ void WeeklyScreen::RepaintAfterHelp() {
     Print(ui_, row, 1, text, ClassColors(ui_, line.code));
   }
   PrintTitleAndName();
-  const Attr labels = ui_.Role(kLabelColors);
+  const Attr labels = ui_.Role(screen::kLabelColors);
   Print(ui_, kCaptionRow, kRateColumns[0], texts.rate_caption, labels);
   Print(ui_, kUnitRow, kUnitColumns[0], texts.unit_word, labels);
   Print(ui_, kUnitRow, kRateColumns[0], texts.rate_unit, labels);
@@ -430,7 +419,7 @@ void WeeklyScreen::RepaintTopRows() {
 
 void WeeklyScreen::ClearDisplay() {
   ResetWeeklyDisplay();
-  const Attr values = ui_.Role(kValueColors);
+  const Attr values = ui_.Role(screen::kValueColors);
   for (int row = kMondayRow; row <= kActualRow; ++row) {
     for (const int offset : {0, kPrevWeekOffset}) {
       for (const auto& cell : kFigureCells) {
@@ -447,17 +436,18 @@ void WeeklyScreen::ClearDisplay() {
   const std::array<float, 2> goals = {frame_.record.WeekGoalDistance,
                                       frame_.record.PrevWeekGoalDistance};
   for (size_t side = 0; side < 2; ++side) {
-    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth, ui_.RoleOrMono(kTrackColors));
+    screen::Blanks(ui_, kTrackRow, kTrackColumns[side], kTrackWidth,
+                   ui_.RoleOrMono(screen::kTrackColors));
     // The cell beside the track holds the mark of a bar beyond 100 percent.
-    screen::Blanks(ui_, kTrackRow, kMarkColumns[side], 1, ui_.Role(kLabelColors));
+    screen::Blanks(ui_, kTrackRow, kMarkColumns[side], 1, ui_.Role(screen::kLabelColors));
     if (goals[side] == 0.0f) {
-      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(kTrackColors));
+      Print(ui_, kTrackRow, kNoGoalColumns[side], kNoGoal, ui_.RoleOrMono(screen::kTrackColors));
     }
   }
   for (size_t side = 0; side < 2; ++side) {
     Print(ui_, kPercentRow, kPercentColumns[side],
           screen::FormatNumber(kPercentPattern, int16_t{0}) + std::string(kPercentSign),
-          ui_.Role(kHeadingColors));
+          ui_.Role(screen::kHeadingColors));
   }
 }
 

@@ -87,32 +87,16 @@ TEST(LifetimeScreen, AReadOnlyRwcDb2IsShownAsAnyOther) {
   EXPECT_GOLDEN(testing::ScreenText(session.FinalRows()), "lifetime_screen.txt");
 }
 
-TEST(LifetimeScreen, ColoursByRoleAndInMonochrome) {
-  struct Cell {
-    int row, column;
-    int fg_role, bg_role;
-    bool mono_grey;  // 7 on 0 when the colour set is "3"
-  };
-  const Cell cells[] = {
-      {1, 1, 0, 16, true},   {25, 1, 0, 16, true},   {25, 67, 0, 16, true},  {2, 31, 9, 14, false},
-      {2, 39, 9, 14, false}, {5, 7, 5, 14, false},   {13, 57, 5, 14, false}, {22, 54, 9, 14, false},
-      {8, 22, 8, 14, false}, {15, 19, 8, 14, false}, {15, 71, 8, 14, false}, {23, 30, 9, 18, true},
-      {23, 69, 9, 18, true}, {23, 39, 8, 18, true},  {24, 48, 9, 14, false},
-  };
-  for (const char* color_set : {"1", "2", "3"}) {
-    SCOPED_TRACE(::testing::Message() << "colour set " << color_set);
+// The colours of every cell in each colour set, monochrome ("3") included, against the golden
+// colour screens.
+TEST(LifetimeScreen, ColoursMatchTheGoldenColourScreens) {
+  for (const std::string color_set : {"1", "2", "3"}) {
+    SCOPED_TRACE("colour set " + color_set);
     Session session(WithYears(412.5, 0), {.color_set = color_set});
     session.Press(kEsc);
     session.RunToEnd();
-    const frame::ColorRoles roles = frame::FillColorRoles(color_set[0]);
-    for (const Cell& c : cells) {
-      const Attr expected =
-          c.mono_grey && color_set[0] == '3'
-              ? Attr{7, 0}
-              : Attr{roles[static_cast<size_t>(c.fg_role)], roles[static_cast<size_t>(c.bg_role)]};
-      EXPECT_EQ(session.console.At(c.row, c.column).attr, expected)
-          << "row " << c.row << " column " << c.column;
-    }
+    EXPECT_GOLDEN(testing::ScreenColours(session.console),
+                  "lifetime_screen_colours_" + color_set + ".txt");
   }
 }
 
@@ -173,12 +157,8 @@ TEST(Chart, MarkerAndSegmentsInColourAndMonochrome) {
     session.Press(kEnter).Press(kEsc);
     session.RunToEnd();
     EXPECT_EQ(session.FinalText(23, 30, 42), Bar(20, look.segment) + " █");
-    const frame::ColorRoles roles = frame::FillColorRoles(look.color_set[0]);
-    const Attr chart = look.color_set == "3" ? Attr{7, 0} : Attr{roles[8], roles[18]};
-    EXPECT_EQ(session.console.At(23, 30).attr, chart);
-    EXPECT_EQ(session.console.At(23, 69).attr, chart);
-    EXPECT_EQ(session.console.At(23, 71).attr, (Attr{roles[10], roles[14]}));
-    EXPECT_EQ(session.console.At(24, 46).attr, (Attr{roles[9], roles[14]}));
+    EXPECT_GOLDEN(testing::ScreenColours(session.console),
+                  "lifetime_chart_colours_" + look.color_set + ".txt");
   }
 }
 

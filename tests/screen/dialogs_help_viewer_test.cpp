@@ -149,13 +149,13 @@ TEST_F(HelpFixture, TagKeyBarShadowAndColours) {
     console.Clear({7, 0});
     device.Press(Plain(keys::kEsc));
     ShowHelpText(shown, host);
-    const Attr box = shown.Role(0, 15);
+    const Attr box = shown.Role({0, 15});
     EXPECT_EQ(console.Text(1, 1, 14), " F1-Help      ");
-    EXPECT_EQ(console.At(1, 1).attr, shown.Role(2, 17));
-    EXPECT_EQ(console.At(1, 13).attr, shown.Role(2, 17));
+    EXPECT_EQ(console.At(1, 1).attr, shown.Role({2, 17}));
+    EXPECT_EQ(console.At(1, 13).attr, shown.Role({2, 17}));
     EXPECT_EQ(console.At(1, 14).attr, (Attr{7, 0}));
     EXPECT_EQ(console.Text(25, 1, 80), std::string(36, ' ') + "Esc" + std::string(41, ' '));
-    const Attr bar = set == '3' ? Attr{7, 0} : shown.Role(0, 16);
+    const Attr bar = set == '3' ? Attr{7, 0} : shown.Role({0, 16});
     EXPECT_EQ(console.At(25, 1).attr, bar);
     EXPECT_EQ(console.At(25, 80).attr, bar);
     for (int row = 2; row <= 15; ++row) {

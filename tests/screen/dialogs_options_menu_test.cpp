@@ -129,21 +129,21 @@ TEST_F(MenuFixture, DrawnMenuCells) {
     OptionsMenu(shown, menu, host, help);
     EXPECT_EQ(console.RowUtf8(25), "    Esc" + std::string(27, ' ') + "Up" + std::string(5, ' ') +
                                        "Down" + std::string(21, ' ') + "◄─┘ Select    ");
-    const Attr bar = set == '3' ? Attr{7, 0} : shown.Role(0, 16);
+    const Attr bar = set == '3' ? Attr{7, 0} : shown.Role({0, 16});
     for (const int column : {1, 5, 66, 67, 77, 80}) EXPECT_EQ(console.At(25, column).attr, bar);
     EXPECT_EQ(console.RowUtf8(1).substr(66), "  F2-Options  ");
-    EXPECT_EQ(console.At(1, 67).attr, shown.Role(2, 17));
-    EXPECT_EQ(console.At(1, 80).attr, shown.Role(2, 17));
+    EXPECT_EQ(console.At(1, 67).attr, shown.Role({2, 17}));
+    EXPECT_EQ(console.At(1, 80).attr, shown.Role({2, 17}));
     EXPECT_EQ(console.At(1, 66).attr, (Attr{7, 0}));
     EXPECT_EQ(console.RowUtf8(2).substr(59), "╔" + Repeat("═", 19) + "╗");
     EXPECT_EQ(console.RowUtf8(5).substr(59), "╚" + Repeat("═", 19) + "╝");
     for (int row = 2; row <= 5; ++row) {
-      EXPECT_EQ(console.At(row, 60).attr, shown.Role(0, 15)) << row;
-      EXPECT_EQ(console.At(row, 80).attr, shown.Role(0, 15)) << row;
+      EXPECT_EQ(console.At(row, 60).attr, shown.Role({0, 15})) << row;
+      EXPECT_EQ(console.At(row, 80).attr, shown.Role({0, 15})) << row;
     }
     for (int column = 62; column <= 70; ++column) {
-      EXPECT_EQ(console.At(3, column).attr, shown.Role(1, 15)) << column;
-      EXPECT_EQ(console.At(4, column).attr, shown.Role(0, 15)) << column;
+      EXPECT_EQ(console.At(3, column).attr, shown.Role({1, 15})) << column;
+      EXPECT_EQ(console.At(4, column).attr, shown.Role({0, 15})) << column;
     }
     for (int row = 3; row <= 6; ++row) {
       EXPECT_EQ(console.At(row, 58).attr, (Attr{0, 0})) << row;

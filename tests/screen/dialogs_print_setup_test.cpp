@@ -212,12 +212,12 @@ TEST_F(DialogFixture, MessagesShowWhatFailedAndAreBlankedByTheNextCheck) {
   EXPECT_EQ(console.Text(18, 16, 31), page1);
   EXPECT_EQ(console.Text(19, 16, 31), page2);
   for (int column = 16; column <= 42; ++column) {
-    EXPECT_EQ(console.At(10, column).attr, ui.Role(0, 16)) << column;
+    EXPECT_EQ(console.At(10, column).attr, ui.Role({0, 16})) << column;
   }
   for (int column = 16; column <= 46; ++column) {
-    EXPECT_EQ(console.At(19, column).attr, ui.Role(5, 18)) << column;
+    EXPECT_EQ(console.At(19, column).attr, ui.Role({5, 18})) << column;
   }
-  EXPECT_EQ(console.At(19, 47).attr, ui.Role(0, 16));
+  EXPECT_EQ(console.At(19, 47).attr, ui.Role({0, 16}));
   EXPECT_EQ(device.bells(), 3);
   // After the page-only failure the cursor goes to TopMargin.
   EXPECT_EQ(device.cursors.back().row, 15);
@@ -280,7 +280,7 @@ TEST_F(DialogFixture, DrawnBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     Ui shown{console, device, frame::FillColorRoles(c.color_set), c.color_set, '1'};
-    const Attr box = shown.Role(0, 16);
+    const Attr box = shown.Role({0, 16});
     const Attr edge = c.color_set == '3' ? Attr{7, 0} : box;
     for (int row = 1; row <= 25; ++row) console.Fill(row, 1, 'X', 80, {2, 1});
     console.cursor().visible = true;
@@ -339,7 +339,7 @@ TEST_F(DialogFixture, MonochromeMessages) {
   EXPECT_EQ(console.Text(10, 16, 27), " Month (1-12), Day (1-31), ");
   EXPECT_EQ(console.At(10, 16).attr, (Attr{7, 0}));
   EXPECT_EQ(console.At(11, 42).attr, (Attr{7, 0}));
-  EXPECT_EQ(console.At(10, 43).attr, mono.Role(0, 16));
+  EXPECT_EQ(console.At(10, 43).attr, mono.Role({0, 16}));
 }
 
 }  // namespace
