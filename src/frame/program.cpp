@@ -125,7 +125,10 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
 
 int ReturnToMain(FrameState& frame) {
   auto& console = frame.machine.console;
-  console.Write(25, 80, " ", Attr{frame.roles[5], frame.roles[16]});
+  // The key bar's last cell, blank in role 5 on role 16: the frame draws without the toolkit's
+  // table of role pairs, which lies above it.
+  constexpr size_t kLastCellFg = 5, kLastCellBg = 16;
+  console.Write(25, 80, " ", Attr{frame.roles[kLastCellFg], frame.roles[kLastCellBg]});
   if (frame.OnFloppy) {
     if (!DiskPrompt(frame)) return 0;
     console.Write(14, 20, kPleaseWait, kBlackOnGrey);

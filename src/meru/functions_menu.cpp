@@ -57,6 +57,7 @@ constexpr int kFirstEntryRow = kBoxTop + 1;
 // The figures follow the box after a blank row, however many entries it holds, and end above the
 // message line (row 23; in a 24-row window every row is one higher, the message line too).
 constexpr int kFirstFigureRow = kFirstEntryRow + kCount + 2;
+
 struct Label {
   int row;
   std::string_view text;

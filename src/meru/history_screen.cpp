@@ -59,8 +59,6 @@ constexpr std::string_view kPaceHeading = "Date       Day Distance      Time    
 constexpr std::string_view kSpeedHeading = "Date       Day Distance      Time    Speed";
 constexpr std::string_view kNoEvents = "No events in the history yet.";
 constexpr std::string_view kReversal = "reversal";
-// A reversal stands out as the emphasised lines of the other programs do.
-constexpr screen::RolePair kReversalColors{6, 14};
 constexpr std::string_view kMoreBelow = ", more below";
 
 constexpr int kChartLeft = 52;
@@ -318,7 +316,7 @@ void DrawList(HistoryPage& p) {
       line += "  " + platform::cp437::ToUtf8(gear);
     }
     screen::Print(ui, kFirstEventRow + i, column, line,
-                  e.kind == Kind::kReversal ? ui.Role(kReversalColors) : ValueColor(p.s));
+                  e.kind == Kind::kReversal ? ui.Role(screen::kEmphasisColors) : ValueColor(p.s));
   }
   const size_t last = std::min(p.Count(), p.top + kEventRows);
   const std::string position =

@@ -13,19 +13,6 @@ namespace {
 
 using screen::Attr;
 
-// The screens' background and plain texts.
-constexpr screen::RolePair kBackgroundColors{5, 14};
-// Figures and names.
-constexpr screen::RolePair kValueColors{8, 14};
-// Headings and messages.
-constexpr screen::RolePair kHeadingColors{9, 14};
-// Fields and the pointed line.
-constexpr screen::RolePair kFieldColors{0, 15};
-// Questions and their boxes.
-constexpr screen::RolePair kDialogColors{5, 18};
-// Error messages.
-constexpr screen::RolePair kErrorColors{8, 18};
-
 constexpr int kMessageRow = 23;
 constexpr int kMessageRows = 2;                        // rows 23 and 24; row 25 holds the keys
 constexpr int kMessageWidth = platform::kColumns - 2;  // a blank on either side
@@ -68,22 +55,22 @@ void MeruState::Fail(std::string text) {
 }
 
 Attr BackgroundColor(const MeruState& s) {
-  return s.ui.Role(kBackgroundColors);
+  return s.ui.Role(screen::kLabelColors);
 }
 Attr ValueColor(const MeruState& s) {
-  return s.ui.Role(kValueColors);
+  return s.ui.Role(screen::kValueColors);
 }
 Attr HeadingColor(const MeruState& s) {
-  return s.ui.Role(kHeadingColors);
+  return s.ui.Role(screen::kHeadingColors);
 }
 Attr FieldColor(const MeruState& s) {
-  return s.ui.RoleOrMono(kFieldColors);
+  return s.ui.RoleOrMono(screen::kBoxColors);
 }
 Attr PointedColor(const MeruState& s) {
-  return s.ui.Role(kFieldColors);
+  return s.ui.Role(screen::kBoxColors);
 }
 Attr DialogColor(const MeruState& s) {
-  return s.ui.Role(kDialogColors);
+  return s.ui.Role(screen::kAlertColors);
 }
 
 void DrawScreen(MeruState& s, std::string_view title) {
@@ -94,7 +81,7 @@ void DrawScreen(MeruState& s, std::string_view title) {
   screen::Print(ui, 1, (platform::kColumns - Utf8Length(title)) / 2 + 1, title,
                 ui.Role(screen::kBarColors));
   for (int row = 2; row <= 24; ++row)
-    screen::Blanks(ui, row, 1, platform::kColumns, ui.Role(kBackgroundColors));
+    screen::Blanks(ui, row, 1, platform::kColumns, ui.Role(screen::kLabelColors));
   DrawMessage(s);
 }
 
@@ -105,7 +92,7 @@ void DrawMessage(MeruState& s) {
   }
   if (s.message.empty()) return;
   const Attr attr =
-      s.message_tone == MeruState::Tone::kError ? ui.Role(kErrorColors) : HeadingColor(s);
+      s.message_tone == MeruState::Tone::kError ? ui.Role(screen::kErrorColors) : HeadingColor(s);
   std::vector<std::string> lines = WrapText(s.message, kMessageWidth);
   if (lines.size() > kMessageRows) {
     // No message of meru's own is this long; a system error text might be.
