@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   using rwc::frame::WriteResult;
   const WriteResult results[] = {
       rwc::frame::WriteHandoff(dir / "rwc.ovl", handoff),
-      rwc::frame::ReplaceFile(dir / "rwc.cnf", "\"\",\"\",\"\",\"1\",\"1\"\r\n")};
+      rwc::frame::ReplaceFile(dir / "rwc.cnf",
+                              rwc::frame::DisplayConfigLine({"", "", "", "1", "1"}))};
   bool written = db.good();
   bool disk_error = false;
   for (const WriteResult result : results) {

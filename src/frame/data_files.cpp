@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/drives.h"
 #include "platform/file_io.h"
 
 namespace rwc::frame {
@@ -315,6 +316,20 @@ ColorRoles FillColorRoles(char color_set) {
   if (color_set == '1') return kSet1;
   if (color_set == '2') return kSet2;
   return kMono;
+}
+
+std::optional<std::filesystem::path> DataFilePath(const platform::Drives& drives, bool on_floppy,
+                                                  std::string_view name) {
+  return drives.Resolve(on_floppy ? "b:\\" + std::string(name) : std::string(name));
+}
+
+std::string DisplayConfigLine(const std::array<std::string, 5>& items) {
+  std::string line;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) line += ",";
+    line += "\"" + items[i] + "\"";
+  }
+  return line + "\r\n";
 }
 
 }  // namespace rwc::frame

@@ -11,7 +11,16 @@
 #include <string_view>
 #include <vector>
 
+namespace rwc::platform {
+class Drives;
+}
+
 namespace rwc::frame {
+
+// The data-file rule: b:\NAME when the programs run from drive A, otherwise NAME in the current
+// directory. Empty when drive B is not ready.
+std::optional<std::filesystem::path> DataFilePath(const platform::Drives& drives, bool on_floppy,
+                                                  std::string_view name);
 
 // What the main program leaves for the program it starts, in file order.
 struct HandoffState {
@@ -68,6 +77,8 @@ WriteResult WriteHandoff(const std::filesystem::path& path, const HandoffState& 
 // symlink's target is replaced in its own folder; only a regular file, or none, is replaced then.
 WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view content,
                         Link link = Link::kReplace);
+// The one line of rwc.cnf: its five items in double quotes, with commas between and CR LF.
+std::string DisplayConfigLine(const std::array<std::string, 5>& items);
 
 // Removes what a rewrite leaves behind when a program ends between creating its temporary file
 // and renaming it: only regular files of this user named .rwc.ovl.XXXXXX or .rwc.cnf.XXXXXX (in

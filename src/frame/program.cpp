@@ -26,15 +26,10 @@ constexpr std::string_view kWorking = " Working";
 constexpr Attr kGreyOnBlack{7, 0};
 constexpr Attr kBlackOnGrey{0, 7};
 
-std::string PlainName(std::string_view name) {
-  return std::string(name);
-}
-
 }  // namespace
 
 std::filesystem::path FrameState::DataPath(std::string_view name) const {
-  const std::string dos = OnFloppy ? "b:\\" + PlainName(name) : PlainName(name);
-  auto path = machine.drives.Resolve(dos);
+  const auto path = DataFilePath(machine.drives, OnFloppy, name);
   // A drive that is not ready yields a path that cannot be opened.
   return path ? *path : std::filesystem::path("/nonexistent/drive-b") / std::string(name);
 }

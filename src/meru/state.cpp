@@ -32,8 +32,7 @@ MeruState::MeruState(platform::Machine& m)
     : machine(m), ui{m.console, m.device, frame::FillColorRoles('3'), '3', '1'} {}
 
 std::optional<std::filesystem::path> MeruState::DataPath(std::string_view name) const {
-  const std::string dos = OnFloppy ? "b:\\" + std::string(name) : std::string(name);
-  return machine.drives.Resolve(dos);
+  return frame::DataFilePath(machine.drives, OnFloppy, name);
 }
 
 void MeruState::ApplyConfig(const frame::DisplayConfig& new_config) {
