@@ -78,15 +78,6 @@ std::array<std::string, 3> KeptItems(const std::filesystem::path& path) {
   return kept;
 }
 
-std::string ConfigLine(const std::array<std::string, 5>& items) {
-  std::string line;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) line += ",";
-    line += "\"" + items[i] + "\"";
-  }
-  return line + "\r\n";
-}
-
 }  // namespace
 
 void DisplayScreen(MeruState& s) {
@@ -120,7 +111,8 @@ void DisplayScreen(MeruState& s) {
           index(fields, 1) == index(before, 1)
               ? s.config.items[4]
               : std::string(kSoundItems[static_cast<size_t>(index(fields, 1))])};
-      switch (frame::ReplaceFile(*path, ConfigLine(items), frame::Link::kWriteThrough)) {
+      switch (
+          frame::ReplaceFile(*path, frame::DisplayConfigLine(items), frame::Link::kWriteThrough)) {
         case frame::WriteResult::kWritten:
           s.ApplyConfig(frame::ReadDisplayConfig(*path));
           s.Say("Display settings saved in rwc.cnf.");

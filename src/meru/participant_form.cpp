@@ -53,7 +53,7 @@ constexpr std::array<Label, 4> kFigureLabels{{{18, kLabelColumn, "Lifetime dista
 // The rwc.cnf of a new data directory: colour set 1 with sound, the colours the demo shows, instead
 // of the monochrome screens the programs fall back to without one. Items 1 to 3 as Display
 // writes them in a new file.
-constexpr std::string_view kNewConfig = "\"1\",\"2\",\"3\",\"1\",\"1\"\r\n";
+const std::array<std::string, 5> kNewConfig{"1", "2", "3", "1", "1"};
 constexpr std::string_view kNoNewConfig =
     " rwc.cnf could not be written, so the screens stay monochrome: choose the colours with "
     "Display.";
@@ -323,7 +323,9 @@ bool GiveNewDirectoryColours(MeruState& s) {
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(*path, error))) return true;
   // Written with a disk error, the colours are in the file all the same.
-  if (frame::ReplaceFile(*path, kNewConfig) == frame::WriteResult::kNotWritten) return false;
+  if (frame::ReplaceFile(*path, frame::DisplayConfigLine(kNewConfig)) ==
+      frame::WriteResult::kNotWritten)
+    return false;
   s.ApplyConfig(frame::ReadDisplayConfig(*path));
   return true;
 }
