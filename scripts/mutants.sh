@@ -72,7 +72,7 @@ src/platform/key_decoder.cpp :: s/(modifiers & (kAlt | kMeta)) != 0/(modifiers \
 src/platform/key_decoder.cpp :: s/kLongestSequence = 32;/kLongestSequence = 40;/ :: a letter after a long unfinished sequence is swallowed
 src/platform/key_decoder.h :: s/kEscDelay = 0.025;/kEscDelay = 0.25;/ :: Esc waits ten times as long
 src/lifestat/computations.cpp :: s/if (value < 10 && text\[0\] == ' ')/if (value < 9 \&\& text[0] == ' ')/ :: month 9 shows as " 9" on the screen
-src/lifestat/computations.cpp :: s/if (text.size() < 2) text.insert/if (text.size() < 1) text.insert/ :: month 9 prints as "9" on the report
+src/screen/number_format.cpp :: s/value >= 0 \&\& value < 10 ? "0"/value >= 0 \&\& value < 9 ? "0"/ :: month 9 prints as "9" on the report and in the report date
 src/lifestat/computations.cpp :: s/return record.UnitsCode == 'k';/return record.UnitsCode != 'm';/ :: an unknown unit code reads as kilometres
 src/lifestat/computations.cpp :: 0,/prev_year_distance == 0 || cur_year_distance == 0/s/if (prev_year_distance == 0 || cur_year_distance == 0)/if (prev_year_distance == 0)/ :: a chart is drawn for an empty year
 src/weekstat/computations.cpp :: s/Single(Wide(slot.Hours) \* Wide(kSixty) +/Single(Wide(slot.Hours) +/ :: the day's hours count as minutes
@@ -90,7 +90,7 @@ src/screen/print_setup.cpp :: s/v\[kYear\] < 1000/v[kYear] < 100/ :: the print-s
 src/screen/print_setup.cpp :: s/v\[kTopMargin\] > 18/v[kTopMargin] > 19/ :: the print-setup dialog takes a top margin of 19
 src/screen/print_setup.cpp :: s/v\[kPageLength\] < 66/v[kPageLength] < 65/ :: the print-setup dialog takes a page of 65 lines
 src/screen/print_setup.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first character of a dialog field leaves it
-src/screen/print_setup.cpp :: s/text.size() < 2 ? "0" + text/text.size() < 1 ? "0" + text/ :: a month below 10 loses its 0 in the report date
+src/screen/number_format.cpp :: s/text.erase(0, text.find_first_not_of/text.erase(1, text.find_first_not_of/ :: a distance in a sentence keeps a blank or loses its first digit
 EOF
 }
 

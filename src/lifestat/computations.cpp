@@ -33,12 +33,6 @@ std::string TwoDigitPart(int16_t value) {
   return text;
 }
 
-std::string AtLeastTwoDigits(int16_t value) {
-  std::string text = screen::IntegerText(value);
-  if (text.size() < 2) text.insert(0, "0");
-  return text;
-}
-
 }  // namespace
 
 std::string_view UnitLabel(const frame::ParticipantRecord& record) {
@@ -69,7 +63,7 @@ std::optional<std::string> ScreenDate(int16_t month, int16_t day, int16_t year) 
 
 std::optional<std::string> ReportDate(int16_t month, int16_t day, int16_t year) {
   if (month == 0) return std::nullopt;
-  return AtLeastTwoDigits(month) + "-" + AtLeastTwoDigits(day) + "-" + screen::IntegerText(year);
+  return screen::TwoDigits(month) + "-" + screen::TwoDigits(day) + "-" + screen::IntegerText(year);
 }
 
 bool ComputeChart(double cur_year_distance, double prev_year_distance, ChartFigures& figures) {

@@ -8,6 +8,7 @@
 #include "meru/goal.h"
 #include "meru/help_box.h"
 #include "meru/launch.h"
+#include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/key.h"
 #include "screen/number_format.h"
@@ -111,12 +112,6 @@ constexpr std::array<std::string_view, 38> kHelp{
 };
 static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
-std::string Distance(double value, char unit) {
-  std::string text = screen::FormatNumber("###,###,###.#", value);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text + " " + std::string(frame::UnitPlural(unit));
-}
-
 std::string GoalText(const frame::ParticipantRecord& r) {
   if (r.WeekGoalDistance == 0 && r.WeekGoalRate == 0) return "none";
   std::string text = r.WeekGoalDistance == 0 ? std::string("no distance")
@@ -136,8 +131,7 @@ std::string GoalText(const frame::ParticipantRecord& r) {
 
 std::string DateText(int16_t month, int16_t day, int16_t year) {
   if (month == 0) return "no date";
-  auto two = [](int16_t v) { return (v < 10 && v >= 0 ? "0" : "") + screen::IntegerText(v); };
-  return two(month) + "-" + two(day) + "-" + screen::IntegerText(year);
+  return screen::TwoDigits(month) + "-" + screen::TwoDigits(day) + "-" + screen::IntegerText(year);
 }
 
 void DrawPointer(MeruState& s, int item, bool pointed) {
@@ -171,9 +165,10 @@ void Draw(MeruState& s, int n) {
   }
   const std::array<std::string, 5> figures{
       GoalText(r),
-      screen::IntegerText(r.CurYear) + "   " + Distance(r.CurYearDistance, r.UnitsCode),
-      screen::IntegerText(r.PrevYear) + "   " + Distance(r.PrevYearDistance, r.UnitsCode),
-      Distance(r.LifetimeDistance, r.UnitsCode), DateText(r.StartMonth, r.StartDay, r.StartYear)};
+      screen::IntegerText(r.CurYear) + "   " + DistanceText(r.CurYearDistance, r.UnitsCode),
+      screen::IntegerText(r.PrevYear) + "   " + DistanceText(r.PrevYearDistance, r.UnitsCode),
+      DistanceText(r.LifetimeDistance, r.UnitsCode),
+      DateText(r.StartMonth, r.StartDay, r.StartYear)};
   for (size_t i = 0; i < figures.size(); ++i) {
     screen::Print(ui, kFigureLabels[i].row, kValueColumn, figures[i], ValueColor(s));
   }

@@ -9,6 +9,7 @@
 #include "meru/fields.h"
 #include "meru/gear.h"
 #include "meru/help_box.h"
+#include "meru/records.h"
 #include "meru/screens.h"
 #include "meru/unit_change.h"
 #include "platform/cp437.h"
@@ -113,16 +114,9 @@ std::string Number(int16_t value, bool blank_for_zero) {
   return screen::IntegerText(value);
 }
 
-// A month or day as two digits, as dates are written: 03-15-2019.
-std::string TwoDigits(int16_t value) {
-  if (value == 0) return "";
-  return (value > 0 && value < 10 ? "0" : "") + screen::IntegerText(value);
-}
-
-std::string Distance(double value) {
-  std::string text = screen::FormatNumber("###,###,###.#", value);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+// A month or day as two digits, as dates are written: 03-15-2019; none for 0.
+std::string MonthOrDay(int16_t value) {
+  return value == 0 ? "" : screen::TwoDigits(value);
 }
 
 std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
@@ -144,8 +138,8 @@ std::vector<Field> MakeFields(const frame::ParticipantRecord& r, bool adding) {
                   10,
                   {kUnits.begin(), kUnits.end()},
                   ChoiceIndex(frame::InKilometres(r.UnitsCode) ? 'k' : 'm', kUnitCodes)});
-  fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, TwoDigits(r.StartMonth)});
-  fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, TwoDigits(r.StartDay)});
+  fields.emplace_back(TextField{13, kFieldColumn, 2, Digits, MonthOrDay(r.StartMonth)});
+  fields.emplace_back(TextField{13, kFieldColumn + 3, 2, Digits, MonthOrDay(r.StartDay)});
   fields.emplace_back(TextField{13, kFieldColumn + 6, 4, Digits, Number(r.StartYear, true)});
   fields.emplace_back(
       TextField{15, kFieldColumn, 4, Digits, Number(adding ? CalendarYear() : r.CurYear, false)});
@@ -235,15 +229,15 @@ void DrawFigures(MeruState& s, const frame::ParticipantRecord& r) {
   for (const auto& label : kFigureLabels) {
     screen::Print(ui, label.row, label.column, label.text, BackgroundColor(s));
   }
-  screen::Print(ui, 18, kFieldColumn, Distance(r.LifetimeDistance) + unit, ValueColor(s));
-  screen::Print(ui, 19, kFieldColumn, Distance(r.CurYearDistance) + unit, ValueColor(s));
+  screen::Print(ui, 18, kFieldColumn, DistanceText(r.LifetimeDistance) + unit, ValueColor(s));
+  screen::Print(ui, 19, kFieldColumn, DistanceText(r.CurYearDistance) + unit, ValueColor(s));
   screen::Print(ui, 20, kFieldColumn,
-                screen::IntegerText(r.PrevYear) + "   " + Distance(r.PrevYearDistance) + unit,
+                screen::IntegerText(r.PrevYear) + "   " + DistanceText(r.PrevYearDistance) + unit,
                 ValueColor(s));
   std::string tops;
   for (const auto& top : r.TopYears) {
     if (top.Year == 0) continue;
-    tops += screen::IntegerText(top.Year) + " " + Distance(top.Distance) + "   ";
+    tops += screen::IntegerText(top.Year) + " " + DistanceText(top.Distance) + "   ";
   }
   screen::Print(ui, 21, kFieldColumn, tops.empty() ? "none yet" : tops, ValueColor(s));
 }

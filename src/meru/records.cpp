@@ -8,6 +8,7 @@
 
 #include "frame/record_file.h"
 #include "meru/state.h"
+#include "screen/number_format.h"
 #include "screen/record_wait.h"
 
 namespace rwc::meru {
@@ -300,6 +301,14 @@ bool BeginNewYear(ParticipantRecord& record) {
   record.CurYear = static_cast<int16_t>(record.CurYear + 1);
   record.CurYearDistance = 0;
   return true;
+}
+
+std::string DistanceText(double value) {
+  return screen::FormatNumberUnpadded("###,###,###.#", value);
+}
+
+std::string DistanceText(double value, char unit) {
+  return DistanceText(value) + " " + std::string(frame::UnitPlural(unit));
 }
 
 }  // namespace rwc::meru

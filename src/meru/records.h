@@ -37,6 +37,10 @@ void SetName(std::array<char, 20>& field, std::string_view cp437);
 void SetName(std::array<char, 15>& field, std::string_view cp437);
 // A name field without its padding blanks.
 std::string Trimmed(std::string_view field);
+// A distance as meru's screens write it in a sentence or a field: "1,234.5", without the blanks
+// that align a column; with a unit, followed by the unit's plural ("1,234.5 miles").
+std::string DistanceText(double value);
+std::string DistanceText(double value, char unit);
 
 // The three highest years are kept highest first: TopYear1 the highest. An empty slot counts as
 // a distance of 0.

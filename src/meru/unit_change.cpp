@@ -52,12 +52,6 @@ float ConvertedRate(float rate, const frame::ParticipantRecord& r, char to_unit,
   return screen::RoundToTenth(static_cast<float>(value) + screen::kRoundingAddend);
 }
 
-std::string DistanceText(double value) {
-  std::string text = screen::FormatNumber("###,###,###.#", value);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
 // "pace of 8.5 minutes per mile", "speed of 15 kilometres per hour"
 std::string RateText(float rate, char unit, char activity, bool with_kind) {
   const std::string kind = KeepsSpeed(activity) ? "speed of " : "pace of ";

@@ -327,4 +327,15 @@ std::string IntegerText(std::int32_t value) {
   return IntegerDigits(value);
 }
 
+std::string FormatNumberUnpadded(std::string_view pattern, double value) {
+  std::string text = FormatNumber(pattern, value);
+  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                 : text.find_first_not_of(' '));
+  return text;
+}
+
+std::string TwoDigits(std::int32_t value) {
+  return (value >= 0 && value < 10 ? "0" : "") + IntegerText(value);
+}
+
 }  // namespace rwc::screen

@@ -21,6 +21,9 @@ std::string FormatNumber(std::string_view pattern, std::int32_t value);
 // to one of the kinds above, so the caller has to name the kind.
 template <typename T>
 std::string FormatNumber(std::string_view pattern, T value) = delete;
+// A double as FormatNumber gives it, without the blanks that align it: "1,234.5" for
+// "###,###,###.#", to stand in a sentence.
+std::string FormatNumberUnpadded(std::string_view pattern, double value);
 
 // A blank (or '-' for a negative value) followed by the digits: 7 significant digits for a
 // float, 15 for a double, rounded half up; no trailing zeros, no point for a whole value, no "0"
@@ -39,5 +42,8 @@ std::string IntegerText(std::int16_t value);
 std::string IntegerText(std::int32_t value);
 template <typename T>
 std::string IntegerText(T value) = delete;
+// At least two digits, as dates and times write a month, a day, minutes and seconds: a 0 before
+// a value from 0 to 9 ("03-15-2019", "1:05:09"); others as IntegerText.
+std::string TwoDigits(std::int32_t value);
 
 }  // namespace rwc::screen

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "screen/number_format.h"
+
 namespace rwc::screen {
 
 namespace {
@@ -154,11 +156,6 @@ Check Validate(Ui& ui, const std::array<int16_t, kValueCount>& values) {
   if (date_fails) return Check::kDate;
   if (page_fails) return Check::kPage;
   return Check::kOkay;
-}
-
-std::string TwoDigits(int16_t value) {
-  std::string text = std::to_string(value);
-  return text.size() < 2 ? "0" + text : text;
 }
 
 void Accept(PrintSetupMode mode, const std::array<int16_t, kValueCount>& values,

@@ -345,6 +345,19 @@ TEST(IntegerText, DigitsWithMinusOnly) {
   EXPECT_EQ(IntegerText(std::numeric_limits<std::int32_t>::max()), "2147483647");
 }
 
+TEST(TwoDigits, AZeroBeforeASingleDigitOnly) {
+  const std::pair<std::int32_t, std::string> cases[] = {
+      {0, "00"}, {3, "03"}, {9, "09"}, {10, "10"}, {59, "59"}, {123, "123"}, {-5, "-5"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(TwoDigits(value), text) << value;
+}
+
+TEST(FormatNumberUnpadded, TheNumberWithoutItsAligningBlanks) {
+  EXPECT_EQ(FormatNumberUnpadded("###,###,###.#", 1234.5), "1,234.5");
+  EXPECT_EQ(FormatNumberUnpadded("###,###,###.#", 0.0), "0.0");
+  EXPECT_EQ(FormatNumberUnpadded("####.#", -12.25), "-12.3");
+  EXPECT_EQ(FormatNumberUnpadded("####.#", 123456.0), FormatNumber("####.#", 123456.0));
+}
+
 // Whole numbers, the most common values on the screens, come out as printf's digits in every
 // form: a wide field, a field with a decimal, a number text, and the exponent form of a field
 // they overflow far.
