@@ -10,6 +10,7 @@
 #include "meru/help_box.h"
 #include "meru/history.h"
 #include "meru/history_gear.h"
+#include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
 #include "platform/key.h"
@@ -140,18 +141,9 @@ constexpr std::array<std::string_view, 34> kHelp{
     "",
 };
 
-std::string Trim(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
-std::string TwoDigits(int value) {
-  return (value < 10 ? "0" : "") + screen::IntegerText(static_cast<int32_t>(value));
-}
-
 std::string DateText(std::chrono::year_month_day date) {
-  return TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
-         TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
+  return screen::TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
+         screen::TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
          screen::IntegerText(static_cast<int32_t>(static_cast<int>(date.year())));
 }
 
@@ -167,8 +159,9 @@ int64_t TotalSeconds(const Entry& e) {
 
 std::string TimeText(int64_t seconds) {
   if (seconds == 0) return "";
-  return std::to_string(seconds / 3600) + ":" + TwoDigits(static_cast<int>(seconds / 60 % 60)) +
-         ":" + TwoDigits(static_cast<int>(seconds % 60));
+  return std::to_string(seconds / 3600) + ":" +
+         screen::TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" +
+         screen::TwoDigits(static_cast<int>(seconds % 60));
 }
 
 // Pace in minutes and seconds per unit, the seconds rounded to the nearest (ties to even); speed
@@ -176,11 +169,11 @@ std::string TimeText(int64_t seconds) {
 std::string RateText(double distance, int64_t seconds, char activity) {
   if (distance <= 0 || seconds == 0) return "";
   if (frame::IsCycler(activity)) {
-    return Trim(screen::FormatNumber("####.#", distance * 3600.0 / static_cast<double>(seconds)));
+    return screen::FormatNumberUnpadded("####.#", distance * 3600.0 / static_cast<double>(seconds));
   }
   const auto pace =
       static_cast<int64_t>(screen::NearestWhole(static_cast<double>(seconds) / distance));
-  return std::to_string(pace / 60) + ":" + TwoDigits(static_cast<int>(pace % 60));
+  return std::to_string(pace / 60) + ":" + screen::TwoDigits(static_cast<int>(pace % 60));
 }
 
 // One event as a line of the list, 42 characters under the heading.
@@ -195,11 +188,6 @@ std::string EventLine(const Entry& e, char unit, char activity) {
       e.kind == Kind::kReversal ? std::string(kReversal) : RateText(distance, seconds, activity),
       kRateWidth);
   return line;
-}
-
-std::string Distance(double value, char unit) {
-  return Trim(screen::FormatNumber("###,###,###.#", value)) + " " +
-         std::string(frame::UnitPlural(unit));
 }
 
 // Month totals of all the events as a grid: year, month (1 to 12) -> distance.
@@ -337,7 +325,7 @@ void DrawChart(HistoryPage& p) {
           : 0;
   screen::Print(
       ui, kLargestRow, column,
-      largest > 0 ? std::string(kLargest) + Distance(largest, p.unit) : std::string(kNoWeeks),
+      largest > 0 ? std::string(kLargest) + DistanceText(largest, p.unit) : std::string(kNoWeeks),
       HeadingColor(p.s));
   const std::vector<int> bars = BarSteps(weeks, kBarRows * 2);
   for (size_t w = 0; w < weeks.size(); ++w) {
@@ -369,8 +357,8 @@ void DrawChart(HistoryPage& p) {
   if (goal <= 0) {
     goal_text = kNoGoal;
   } else {
-    goal_text =
-        std::string(goal_halves > kBarRows * 2 ? kGoalAbove : kGoalLabel) + Distance(goal, p.unit);
+    goal_text = std::string(goal_halves > kBarRows * 2 ? kGoalAbove : kGoalLabel) +
+                DistanceText(goal, p.unit);
   }
   screen::Print(ui, kGoalRow, column, goal_text, HeadingColor(p.s));
   screen::Print(ui, kWeeksRow, column, kWeeksLabel, BackgroundColor(p.s));

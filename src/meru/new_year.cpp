@@ -6,6 +6,7 @@
 #include "frame/record.h"
 #include "meru/help_box.h"
 #include "meru/history.h"
+#include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
 #include "screen/number_format.h"
@@ -44,12 +45,6 @@ constexpr std::array<std::string_view, 24> kHelp{
 };
 static_assert(screen::EveryLineFitsIn(kHelp, kHelpTextWidth));
 
-std::string Distance(double value, char unit) {
-  std::string text = screen::FormatNumber("###,###,###.#", value);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text + " " + std::string(frame::UnitPlural(unit));
-}
-
 std::string Year(int16_t year) {
   return screen::IntegerText(year);
 }
@@ -64,7 +59,7 @@ std::string TopYearsLine(const frame::ParticipantRecord& r) {
   std::string line = "It becomes " + std::string(kPlaces[static_cast<size_t>(*place)]);
   const auto& dropped = r.TopYears[static_cast<size_t>(LowestTopYear(r))];
   if (dropped.Year != 0) {
-    line += "; " + Year(dropped.Year) + " (" + Distance(dropped.Distance, r.UnitsCode) +
+    line += "; " + Year(dropped.Year) + " (" + DistanceText(dropped.Distance, r.UnitsCode) +
             ") drops out of the three";
   }
   return line + ".";
@@ -91,7 +86,7 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
   if (!AskYesNo(s, kBoxTop, kBoxInner,
                 {"Begin the year " + Year(after.CurYear) + " for " + name + "?", "",
                  Year(r.CurYear) + " becomes the previous year with " +
-                     Distance(r.CurYearDistance, r.UnitsCode) + ".",
+                     DistanceText(r.CurYearDistance, r.UnitsCode) + ".",
                  TopYearsLine(r), "The distance of " + Year(after.CurYear) + " starts at 0."},
                 {kHelp, redraw_menu})) {
     return;
