@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 
+#include "frame/calendar.h"
 #include "screen/distance_units.h"
 #include "screen/whole_numbers.h"
 
@@ -21,10 +22,7 @@ bool IsEvent(const Entry& e) {
 }
 
 std::chrono::sys_days FirstChartMonday(std::chrono::year_month_day today) {
-  const std::chrono::sys_days day{today};
-  const auto monday =
-      day - std::chrono::days(static_cast<int>(std::chrono::weekday(day).iso_encoding()) - 1);
-  return monday - std::chrono::days(7 * (kChartWeeks - 1));
+  return frame::MondayOf(std::chrono::sys_days{today}) - std::chrono::days(7 * (kChartWeeks - 1));
 }
 
 template <typename Key>

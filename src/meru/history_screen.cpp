@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "frame/calendar.h"
 #include "frame/record.h"
 #include "meru/gear.h"
 #include "meru/help_box.h"
@@ -343,9 +344,7 @@ void DrawChart(HistoryPage& p) {
     }
   }
   // The Monday of the first and of the last week under the ends of the chart.
-  const std::chrono::sys_days day{p.today};
-  const auto monday =
-      day - std::chrono::days(static_cast<int>(std::chrono::weekday(day).iso_encoding()) - 1);
+  const auto monday = frame::MondayOf(std::chrono::sys_days{p.today});
   const auto first = std::chrono::year_month_day{monday - std::chrono::days(7 * (kChartWeeks - 1))};
   const auto last = std::chrono::year_month_day{monday};
   const std::string first_text = DateText(first).substr(0, 5);
