@@ -5,6 +5,7 @@
 #
 # Usage: sh scripts/mutants.sh [PATTERN]
 #   PATTERN: only the faults whose line in the table below holds it (grep -F), e.g. "evlog".
+#   JOBS: how many jobs a build and a test run take (all processors unless set).
 #
 # The tree is copied first (the tracked files as they stand in the working tree, uncommitted
 # changes included), so the checkout is never touched. A fault whose pattern no longer matches
@@ -13,7 +14,7 @@ set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 filter=${1:-}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 sh "$root/scripts/setup.sh"
 
@@ -58,7 +59,7 @@ src/frame/data_files.cpp :: s/if (next >= end || at_line_end(next))/if (next < e
 src/frame/data_files.cpp :: 0,/ || content\[at\] == '\\t'/s/ || content\[at\] == '\\t'// :: a tab before an item becomes part of it
 src/frame/data_files.cpp :: s/content.find('\\x1a')/content.find('\\x1b')/ :: the DOS end-of-file mark is read as text
 src/frame/data_files.cpp :: s/config.ColorSet = items\[3\].text.empty()/config.ColorSet = items[2].text.empty()/ :: the colour set is read from the wrong item
-src/frame/record_file.cpp :: s|const off_t count = end / kRecordSize;|const off_t count = (end + kRecordSize - 1) / kRecordSize;| :: a partial trailing record counts as a record
+src/frame/record_file.cpp :: s|const off_t count = info.st_size / kRecordSize;|const off_t count = (info.st_size + kRecordSize - 1) / kRecordSize;| :: a partial trailing record counts as a record
 src/frame/record_file.cpp :: s|    done += kChunk;|    done += kChunk - 1;| :: a long range reads its chunks overlapping
 src/platform/cp437.cpp :: s|utf8\[plain\] < '\\x7F'|utf8[plain] >= ' '| :: DEL is copied as a glyph instead of "?"
 src/platform/console.cpp :: s|std::fill(from, from + (run.last - run.first + 1), Cell{ch, attr});|std::fill(from, from + (run.last - run.first), Cell{ch, attr});| :: a filled run stops one cell short
@@ -73,7 +74,7 @@ src/platform/key_decoder.cpp :: s/kLongestSequence = 32;/kLongestSequence = 40;/
 src/platform/key_decoder.h :: s/kEscDelay = 0.025;/kEscDelay = 0.25;/ :: Esc waits ten times as long
 src/lifestat/computations.cpp :: s/if (value < 10 && text\[0\] == ' ')/if (value < 9 \&\& text[0] == ' ')/ :: month 9 shows as " 9" on the screen
 src/screen/number_format.cpp :: s/value >= 0 \&\& value < 10 ? "0"/value >= 0 \&\& value < 9 ? "0"/ :: month 9 prints as "9" on the report and in the report date
-src/lifestat/computations.cpp :: s/return record.UnitsCode == 'k';/return record.UnitsCode != 'm';/ :: an unknown unit code reads as kilometres
+src/frame/record.cpp :: s/return units_code == 'k';/return units_code != 'm';/ :: an unknown unit code reads as kilometres
 src/lifestat/computations.cpp :: 0,/prev_year_distance == 0 || cur_year_distance == 0/s/if (prev_year_distance == 0 || cur_year_distance == 0)/if (prev_year_distance == 0)/ :: a chart is drawn for an empty year
 src/weekstat/computations.cpp :: s/Single(Wide(slot.Hours) \* Wide(kSixty) +/Single(Wide(slot.Hours) +/ :: the day's hours count as minutes
 src/weekstat/computations.cpp :: s|const float pace = minutes / distance;|const float pace = distance / minutes;| :: the pace is distance per minute
@@ -91,6 +92,24 @@ src/screen/print_setup.cpp :: s/v\[kTopMargin\] > 18/v[kTopMargin] > 19/ :: the 
 src/screen/print_setup.cpp :: s/v\[kPageLength\] < 66/v[kPageLength] < 65/ :: the print-setup dialog takes a page of 65 lines
 src/screen/print_setup.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first character of a dialog field leaves it
 src/screen/number_format.cpp :: s/text.erase(0, text.find_first_not_of/text.erase(1, text.find_first_not_of/ :: a distance in a sentence keeps a blank or loses its first digit
+src/frame/journal.cpp :: s/last != '\\n') text = "\\r\\n";/last != '\\n') text = "";/ :: a line after one cut short by a crash runs on from it
+src/frame/journal.cpp :: s/% 7 + 7) % 7;/% 7 + 7) % 7 + (posted_weekday == weekday ? 7 : 0);/ :: an event logged for the day of its posting is dated a week back
+src/frame/journal.cpp :: s/begin != end \&\& value != record;/begin != end \&\& value == record;/ :: History passes by the participant's own lines and shows the others'
+src/frame/journal.cpp :: s/f.push_back(event ? (e.begin_week ? "begin" : "add") : "");/f.push_back(event ? "add" : "");/ :: an event that began a week is journalled as added
+src/frame/csv.h :: s/if (c == '"') out += '"';// :: a quote in a name is not doubled in the CSV
+src/frame/csv.h :: s/find_first_of(",\\"\\r\\n")/find_first_of("\\"\\r\\n")/ :: a name with a comma is not quoted in the CSV
+src/meru/export.cpp :: s/if (month == 0 \&\& day == 0 \&\& year == 0) return "";/if (month == 0 \&\& day == 0 \&\& year == 0) return "0000-00-00";/ :: an empty date exports as 0000-00-00
+src/meru/history.cpp :: s/stopped = history.read >= wanted \&\& before_chart;/stopped = history.read >= wanted;/ :: History stops reading before the chart's weeks are complete
+src/meru/history.cpp :: s/have_km ? screen::kKilometresToMiles : screen::kMilesToKilometres/have_km ? screen::kMilesToKilometres : screen::kKilometresToMiles/ :: History converts an event in the other unit the wrong way
+src/meru/history.cpp :: s/out.push_back(std::clamp(step, 1, steps));/out.push_back(std::clamp(step, 0, steps));/ :: a week far below the largest shows no bar at all
+src/meru/history_screen.cpp :: s/goal_halves > kBarRows \* 2 ? kGoalAbove/goal_halves >= kBarRows * 2 ? kGoalAbove/ :: a goal at the chart's top is said to lie above it
+src/screen/conventions.cpp :: s/out += "->";/out += c;/ :: History prints its arrow right as SUB
+src/platform/viewport.cpp :: s/viewport.fits = window_rows >= kShortRows/viewport.fits = window_rows > kShortRows/ :: a window one row short shows the size message instead of the screen
+src/platform/viewport.cpp :: s|viewport.column_offset = (window_columns - kColumns) / 2;|viewport.column_offset = 0;| :: a wide window shows the screen at its left edge
+src/platform/viewport.cpp :: s/viewport.row_offset = -1;/viewport.row_offset = 0;/ :: a window one row short shows the top bar and loses the key bar
+src/screen/conventions.cpp :: s/if (slash != std::string::npos) from = slash;// :: a long path in a notice is cut inside a folder's name
+src/screen/conventions.cpp :: s/return "Report sent to printer " + outcome.where;/return "Report sent to printer";/ :: the notice does not name the printer
+src/screen/conventions.cpp :: s/text.resize(std::min(text.size(), kNoticeWidth));// :: a long notice runs into the last column
 EOF
 }
 
