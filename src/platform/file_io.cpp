@@ -1,6 +1,7 @@
 // Flushes with the retry for interruptions and the failures tests ask for.
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,57 @@ bool Retried(int fd, Flush flush) {
 }
 
 }  // namespace
+
+RegularFile OpenRegular(const std::filesystem::path& path, int flags) {
+  RegularFile file;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    file.error = errno;
+    return file;
+  }
+  if (::fstat(fd, &file.info) != 0) {
+    file.error = errno;
+    ::close(fd);
+    return file;
+  }
+  if (!S_ISREG(file.info.st_mode)) {
+    ::close(fd);
+    return file;
+  }
+  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.fd = fd;
+  return file;
+}
+
+bool ReadAll(int fd, void* data, size_t size, size_t& got, off_t at) {
+  auto* bytes = static_cast<char*>(data);
+  got = 0;
+  while (got < size) {
+    const ssize_t n = at < 0 ? ::read(fd, bytes + got, size - got)
+                             : ::pread(fd, bytes + got, size - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const void* data, size_t size, off_t at) {
+  const auto* bytes = static_cast<const char*>(data);
+  size_t put = 0;
+  while (put < size) {
+    const ssize_t n = at < 0 ? ::write(fd, bytes + put, size - put)
+                             : ::pwrite(fd, bytes + put, size - put, at + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    put += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool FlushData(int fd) {
   return Retried(fd, [](int f) { return ::fdatasync(f); });
