@@ -119,20 +119,16 @@ std::optional<int16_t> ParseInteger(std::string_view text) {
 
 SmallFile ReadSmallFile(const std::filesystem::path& path) {
   SmallFile file;
-  // O_NONBLOCK: opening a FIFO that nobody writes returns at once instead of waiting for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    file.error = errno;
-    file.status = errno == ENOENT ? SmallFile::Status::kMissing : SmallFile::Status::kUnreadable;
+  // Opening a FIFO that nobody writes returns at once instead of waiting for a writer.
+  const platform::io::RegularFile opened = platform::io::OpenRegular(path, O_RDONLY);
+  if (opened.fd < 0) {
+    file.error = opened.error;
+    file.status = opened.error == 0        ? SmallFile::Status::kNotRegular
+                  : opened.error == ENOENT ? SmallFile::Status::kMissing
+                                           : SmallFile::Status::kUnreadable;
     return file;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    file.error = errno;
-    file.status = SmallFile::Status::kUnreadable;
-  } else if (!S_ISREG(st.st_mode)) {
-    file.status = SmallFile::Status::kNotRegular;
-  } else if (st.st_size > static_cast<off_t>(kSmallFileLimit)) {
+  if (opened.info.st_size > static_cast<off_t>(kSmallFileLimit)) {
     file.status = SmallFile::Status::kTooLarge;
   } else {
     // The size may be wrong (a file still growing, or one of the kernel's): the read itself is
@@ -140,23 +136,16 @@ SmallFile ReadSmallFile(const std::filesystem::path& path) {
     file.status = SmallFile::Status::kOk;
     char buffer[kSmallFileLimit + 1];
     size_t got = 0;
-    while (got < sizeof buffer) {
-      const ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        file.error = errno;
-        file.status = SmallFile::Status::kUnreadable;
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<size_t>(n);
-    }
-    if (file.status == SmallFile::Status::kOk && got > kSmallFileLimit) {
+    if (!platform::io::ReadAll(opened.fd, buffer, sizeof buffer, got)) {
+      file.error = errno;
+      file.status = SmallFile::Status::kUnreadable;
+    } else if (got > kSmallFileLimit) {
       file.status = SmallFile::Status::kTooLarge;
+    } else {
+      file.content.assign(buffer, got);
     }
-    if (file.status == SmallFile::Status::kOk) file.content.assign(buffer, got);
   }
-  ::close(fd);
+  ::close(opened.fd);
   return file;
 }
 
@@ -237,13 +226,7 @@ WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view cont
     ::umask(mask);
     ok = ::fchmod(fd, 0666 & ~mask) == 0;
   }
-  size_t put = 0;
-  while (ok && put < content.size()) {
-    const ssize_t w = ::write(fd, content.data() + put, content.size() - put);
-    if (w < 0 && errno == EINTR) continue;
-    ok = w > 0;
-    if (ok) put += static_cast<size_t>(w);
-  }
+  ok = ok && platform::io::WriteAll(fd, content.data(), content.size());
   // A file whose flush failed is not renamed: the old content stays, and saying "not written"
   // is then the truth.
   ok = ok && platform::io::FlushAll(fd);

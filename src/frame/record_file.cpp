@@ -33,28 +33,21 @@ bool SetLock(int fd, long start, long length, short type, bool wait) {
   return result == 0;
 }
 
-// Opening without O_NONBLOCK would wait forever for a writer to a FIFO; once the file is known to
-// be regular the flag means nothing and is cleared all the same.
+// The file's descriptor, or -1 with errno set: a directory is said as the system says it ("Is a
+// directory"); a FIFO or a device is not a file the system ever made.
 int OpenRegular(const std::filesystem::path& path, int flags, IoStatus& status) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    status = errno == ENOENT ? IoStatus::kMissing : IoStatus::kFailed;
-    return -1;
+  const platform::io::RegularFile file = platform::io::OpenRegular(path, flags);
+  if (file.fd >= 0) {
+    status = IoStatus::kOk;
+    return file.fd;
   }
-  struct stat info {};
-  const bool examined = ::fstat(fd, &info) == 0;
-  if (!examined || !S_ISREG(info.st_mode)) {
-    // A directory is said as the system says it ("Is a directory"); a FIFO or a device is not a
-    // file the system ever made.
-    const int error = !examined ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    status = error == EINVAL ? IoStatus::kNotRegular : IoStatus::kFailed;
-    errno = error;
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  status = IoStatus::kOk;
-  return fd;
+  const bool other_kind = file.error == 0 && !S_ISDIR(file.info.st_mode);
+  const int error = file.error != 0 ? file.error : other_kind ? EINVAL : EISDIR;
+  status = error == ENOENT ? IoStatus::kMissing
+           : other_kind    ? IoStatus::kNotRegular
+                           : IoStatus::kFailed;
+  errno = error;
+  return -1;
 }
 
 bool Refused(int error) {
@@ -68,20 +61,6 @@ bool FlushDirectoryOf(const std::filesystem::path& path) {
   const bool flushed = platform::io::FlushAll(fd);
   ::close(fd);
   return flushed;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
-  size_t put = 0;
-  while (put < size) {
-    const ssize_t w = ::pwrite(fd, data + put, size - put, at + static_cast<off_t>(put));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = EIO;
-      return false;
-    }
-    put += static_cast<size_t>(w);
-  }
-  return true;
 }
 
 }  // namespace
@@ -148,14 +127,7 @@ IoStatus RecordFile::ReadRange(int first, int count, std::vector<ParticipantReco
     const size_t wanted = static_cast<size_t>(std::min(kChunk, count - done)) * kRecordSize;
     const off_t offset = Offset(first + done);
     size_t got = 0;
-    while (got < wanted) {
-      const ssize_t r =
-          ::pread(fd_, bytes.data() + got, wanted - got, offset + static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return IoStatus::kFailed;
-      if (r == 0) break;
-      got += static_cast<size_t>(r);
-    }
+    if (!platform::io::ReadAll(fd_, bytes.data(), wanted, got, offset)) return IoStatus::kFailed;
     for (size_t at = 0; at + kRecordSize <= got; at += kRecordSize) {
       out.push_back(ParticipantRecord::Decode(
           std::span<const uint8_t, kRecordSize>(bytes.data() + at, kRecordSize)));
@@ -171,7 +143,7 @@ IoStatus RecordFile::Write(int n, const ParticipantRecord& record) const {
   if (!writable_) return IoStatus::kReadOnly;
   if (n < 1 || n > Count()) return IoStatus::kShort;
   const auto bytes = record.Bytes();
-  if (!WriteAll(fd_, bytes.data(), bytes.size(), Offset(n))) return IoStatus::kFailed;
+  if (!platform::io::WriteAll(fd_, bytes.data(), bytes.size(), Offset(n))) return IoStatus::kFailed;
   return platform::io::FlushData(fd_) ? IoStatus::kOk : IoStatus::kNotFlushed;
 }
 
@@ -204,7 +176,7 @@ IoStatus RecordFile::Append(const ParticipantRecord& record, const LockWait& wai
   if (size % kRecordSize != 0) return IoStatus::kCutOff;
   if (size / kRecordSize >= kMostRecords) return IoStatus::kFull;
   const auto bytes = record.Bytes();
-  if (!WriteAll(fd_, bytes.data(), bytes.size(), size)) {
+  if (!platform::io::WriteAll(fd_, bytes.data(), bytes.size(), size)) {
     const int error = errno;
     // A half-written record would shift every later one: take it back off. When even that fails
     // the file ends in a cut-off record, which TrailingBytes tells.

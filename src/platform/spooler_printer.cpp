@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/launcher.h"
 
 extern char** environ;
@@ -57,15 +58,9 @@ class Fd {
 std::optional<int> InputFile(std::string_view input) {
   const int fd = memfd_create("rwc-report", MFD_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  size_t done = 0;
-  while (done < input.size()) {
-    const ssize_t n = write(fd, input.data() + done, input.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return std::nullopt;
-    }
-    done += static_cast<size_t>(n);
+  if (!io::WriteAll(fd, input.data(), input.size())) {
+    close(fd);
+    return std::nullopt;
   }
   if (lseek(fd, 0, SEEK_SET) != 0) {
     close(fd);
