@@ -144,6 +144,23 @@ TEST(Post, AnEventChangesTheRecordAsTheRulesSay) {
          r.LifetimeDistance = 970;
          r.CurYearDistance = 270;
        }},
+      {"a reversal never enters the longest, not even those of a damaged record below 0",
+       [] {
+         ParticipantRecord r = Before();
+         for (auto& event : r.LongEvents) event.Distance = -5;
+         return r;
+       }(),
+       [] {
+         Event e = Miles(1, 1, 0, 0, 0);
+         e.reversing = true;
+         return e;
+       }(),
+       false,
+       [](ParticipantRecord& r) {
+         r.Week[0].Distance = 1;
+         r.LifetimeDistance = 999;
+         r.CurYearDistance = 299;
+       }},
       {"an event longer than the shortest of the longest replaces it with the date", Before(),
        Miles(16, 6, 2, 20, 30), true,
        [&](ParticipantRecord& r) {
