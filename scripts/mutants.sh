@@ -47,8 +47,8 @@ src/frame/posting.cpp :: s/return !event.reversing \&\&$/return/ :: a reversal e
 src/frame/posting.cpp :: s/InKilometres(record.UnitsCode) ? event.kilometres : event.miles/InKilometres(record.UnitsCode) ? event.miles : event.kilometres/ :: a record in kilometres gets the distance in miles
 src/evlog/posting.cpp :: s/if (!date \&\& frame::EntersLongest(event, record)) {/if (false) {/ :: a record changed meanwhile gets a long event without its date
 src/screen/distance_units.cpp :: s/point + 2 < text.size()) text.resize(point + 2)/point + 3 < text.size()) text.resize(point + 3)/ :: the distance keeps two decimals
-src/evlog/entry_field.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first typed character leaves it
-src/evlog/entry_field.cpp :: s/(variant == Variant::kDistance && code == '.')/(variant != Variant::kDatePart \&\& code == '.')/ :: a point is taken in a time field
+src/screen/overtype_field.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first typed character of a field leaves it
+src/evlog/entry_field.cpp :: s/variant == Variant::kDistance ? DigitOrPoint : Digit/variant != Variant::kDatePart ? DigitOrPoint : Digit/ :: a point is taken in a time field
 src/evlog/entry_field.cpp :: s/^    if (c == ' ') continue;$/    if (c == ' ') break;/ :: a blank inside a field ends its number
 src/frame/data_files.cpp :: s/23, 20, 16, 1,  3, 7, 0,  4/23, 21, 16, 1,  3, 7, 0,  4/ :: colour set 1 role 12 is wrong
 src/frame/data_files.cpp :: s/9, 7, 1, 1, 15, 14, 0,/9, 7, 1, 4, 15, 14, 0,/ :: colour set 2 role 7 is wrong
@@ -90,7 +90,7 @@ src/screen/print_setup.cpp :: s/v\[kDay\] > 31/v[kDay] > 32/ :: the print-setup 
 src/screen/print_setup.cpp :: s/v\[kYear\] < 1000/v[kYear] < 100/ :: the print-setup dialog takes the year 999
 src/screen/print_setup.cpp :: s/v\[kTopMargin\] > 18/v[kTopMargin] > 19/ :: the print-setup dialog takes a top margin of 19
 src/screen/print_setup.cpp :: s/v\[kPageLength\] < 66/v[kPageLength] < 65/ :: the print-setup dialog takes a page of 65 lines
-src/screen/print_setup.cpp :: s/if (p > 0) --p;/if (p > 1) --p;/ :: Backspace after the first character of a dialog field leaves it
+src/screen/overtype_field.cpp :: s/if (p == w - 1) return leave(FieldExit::kNext);/if (p == w - 1) continue;/ :: Right on a field's last cell does not move on
 src/screen/number_format.cpp :: s/text.erase(0, text.find_first_not_of/text.erase(1, text.find_first_not_of/ :: a distance in a sentence keeps a blank or loses its first digit
 src/frame/journal.cpp :: s/last != '\\n') text = "\\r\\n";/last != '\\n') text = "";/ :: a line after one cut short by a crash runs on from it
 src/frame/journal.cpp :: s/% 7 + 7) % 7;/% 7 + 7) % 7 + (posted_weekday == weekday ? 7 : 0);/ :: an event logged for the day of its posting is dated a week back

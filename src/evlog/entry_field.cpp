@@ -1,8 +1,10 @@
 // The overtype field editor behind every number the recorder reads: the distance and time fields
 // of the event area and the date parts of the long-event prompt.
 #include <charconv>
+#include <optional>
 
 #include "evlog/recorder.h"
+#include "screen/overtype_field.h"
 #include "screen/whole_numbers.h"
 
 namespace rwc::evlog {
@@ -21,8 +23,11 @@ Attr VariantColors(const Recorder& rec, Variant variant) {
                                        : FieldColors(rec);
 }
 
-bool Accepted(Variant variant, uint8_t code) {
-  return (code >= '0' && code <= '9') || (variant == Variant::kDistance && code == '.');
+bool Digit(uint8_t code) {
+  return code >= '0' && code <= '9';
+}
+bool DigitOrPoint(uint8_t code) {
+  return Digit(code) || code == '.';
 }
 
 // The digits of a field's text with the blanks taken out, up to what cannot continue a number.
@@ -71,92 +76,45 @@ struct Edited {
   FieldExit exit;
 };
 
-Edited EditField(Recorder& rec, int row, int column, int width, Variant variant) {
-  auto& ui = rec.ui;
-  const bool event_field = variant != Variant::kDatePart;
-  const Attr colors = VariantColors(rec, variant);
-  rec.state.FieldExitKey = FieldExit::kNone;
-  // The field edits what the screen already shows there.
-  std::string buffer = screen::ScreenText(ui, row, column, width);
-  const auto w = static_cast<size_t>(width);
-  size_t p = 0;
-  auto redraw_from = [&](size_t from) {
-    screen::PrintBytes(ui, row, column + static_cast<int>(from), buffer.substr(from), colors);
-  };
-  auto leave = [&](FieldExit exit) {
-    screen::HideCursor(ui);
-    return Edited{buffer, exit};
-  };
-  for (;;) {
-    screen::ShowCursorAt(ui, row, column + static_cast<int>(p));
-    const platform::Key key = screen::WaitKey(ui);
-    if (!key.extended) {
-      if (Accepted(variant, key.code)) {
-        buffer[p] = static_cast<char>(key.code);
-        screen::PrintBytes(ui, row, column + static_cast<int>(p), buffer.substr(p, 1), colors);
-        if (++p == w) return leave(FieldExit::kFull);
-        continue;
-      }
-      switch (key.code) {
-        case keys::kTab:
-          return leave(FieldExit::kNext);
-        case keys::kEnter:
-          if (!event_field) rec.state.FieldExitKey = FieldExit::kEnter;
-          return leave(FieldExit::kEnter);
-        case keys::kBackspace:
-          if (p > 0) --p;
-          buffer[p] = ' ';
-          redraw_from(p);
-          break;
-        case keys::kCtrlR:
-          if (event_field) return leave(FieldExit::kCtrlR);
-          break;
-        case keys::kEsc:
-          if (!event_field) break;
-          EraseAreaBoxes(rec);
-          return leave(FieldExit::kEsc);
-        default:
-          break;
-      }
-      continue;
+// The keys an event field takes besides the editing ones: Esc leaves the event area, Ctrl+R
+// posts a reversal, Ctrl+Right moves to the next area, F2 opens the unit menu and F1 the help.
+std::optional<FieldExit> EventFieldKey(Recorder& rec, platform::Key key) {
+  if (!key.extended) {
+    if (key.code == keys::kCtrlR) return FieldExit::kCtrlR;
+    if (key.code == keys::kEsc) {
+      EraseAreaBoxes(rec);
+      return FieldExit::kEsc;
     }
-    switch (key.code) {
-      case keys::kLeft:
-        if (p == 0) {
-          screen::Beep(ui);
-        } else {
-          --p;
-        }
-        break;
-      case keys::kRight:
-        if (p == w - 1) return leave(FieldExit::kNext);
-        ++p;
-        break;
-      case keys::kDel:
-        buffer.erase(p, 1);
-        buffer += ' ';
-        redraw_from(p);
-        break;
-      case keys::kEnd:
-        buffer.replace(p, w - p, w - p, ' ');
-        redraw_from(p);
-        break;
-      case keys::kCtrlRight:
-        if (event_field) return leave(FieldExit::kCtrlRight);
-        break;
-      case keys::kF2:
-        if (!event_field) break;
-        screen::HideCursor(ui);
-        UnitMenu(rec);
-        DrawEventLegend(rec);
-        break;
-      case keys::kF1:
-        if (event_field) FieldHelp(rec);
-        break;
-      default:
-        break;
-    }
+    return std::nullopt;
   }
+  switch (key.code) {
+    case keys::kCtrlRight:
+      return FieldExit::kCtrlRight;
+    case keys::kF2:
+      screen::HideCursor(rec.ui);
+      UnitMenu(rec);
+      DrawEventLegend(rec);
+      break;
+    case keys::kF1:
+      FieldHelp(rec);
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+Edited EditField(Recorder& rec, int row, int column, int width, Variant variant) {
+  rec.state.FieldExitKey = FieldExit::kNone;
+  const bool event_field = variant != Variant::kDatePart;
+  const screen::OvertypeEdit edit = screen::EditOvertype(
+      rec.ui, row, column, width, VariantColors(rec, variant),
+      variant == Variant::kDistance ? DigitOrPoint : Digit, [&](platform::Key key) {
+        return event_field ? EventFieldKey(rec, key) : std::optional<FieldExit>{};
+      });
+  // A date part tells the prompt that Enter ended it; the event fields tell by what they return.
+  if (!event_field && edit.exit == FieldExit::kEnter) rec.state.FieldExitKey = FieldExit::kEnter;
+  return Edited{edit.text, edit.exit};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "screen/number_format.h"
+#include "screen/overtype_field.h"
 
 namespace rwc::screen {
 
@@ -179,64 +180,21 @@ PrintSetupMode PrintSetupModeFor(const std::string& module_code) {
 }
 
 int16_t DigitField(Ui& ui, int width, FieldExit& field_exit_key) {
-  namespace keys = platform::keys;
   // Typing always lands in a cell of the field, so a field has at least one.
   width = std::max(width, 1);
-  const int row = ui.console.cursor().row;
-  const int column = ui.console.cursor().column;
-  std::string text = ScreenText(ui, row, column, width);
-  field_exit_key = FieldExit::kNone;
-  int p = 0;
-  const auto put = [&](int at) {
-    PrintBytes(ui, row, column + at, std::string_view(text).substr(static_cast<size_t>(at), 1),
-               kFieldColor);
+  const auto digit_or_blank = [](uint8_t code) {
+    return (code >= '0' && code <= '9') || code == ' ';
   };
-  for (bool editing = true; editing;) {
-    ShowCursorAt(ui, row, column + p);
-    const Key key = WaitKey(ui);
-    if (!key.extended) {
-      if ((key.code >= '0' && key.code <= '9') || key.code == ' ') {
-        text[static_cast<size_t>(p)] = static_cast<char>(key.code);
-        put(p);
-        ++p;
-        editing = p < width;
-      } else if (key.code == keys::kTab) {
-        editing = false;
-      } else if (key.code == keys::kEnter) {
-        field_exit_key = FieldExit::kEnter;
-        editing = false;
-      } else if (key.code == keys::kEsc) {
-        field_exit_key = FieldExit::kEsc;
-        editing = false;
-      } else if (key.code == keys::kBackspace) {
-        if (p > 0) --p;
-        text[static_cast<size_t>(p)] = ' ';
-        put(p);
-      }
-    } else if (key.code == keys::kLeft) {
-      if (p == 0) {
-        Beep(ui);
-      } else {
-        --p;
-      }
-    } else if (key.code == keys::kRight) {
-      if (p == width - 1) {
-        editing = false;
-      } else {
-        ++p;
-      }
-    } else if (key.code == keys::kDel) {
-      text.erase(static_cast<size_t>(p), 1);
-      text.push_back(' ');
-      for (int at = p; at < width; ++at) put(at);
-    } else if (key.code == keys::kEnd) {
-      for (int at = p; at < width; ++at) {
-        text[static_cast<size_t>(at)] = ' ';
-        put(at);
-      }
-    }
-  }
-  HideCursor(ui);
+  const OvertypeEdit edit = EditOvertype(ui, ui.console.cursor().row, ui.console.cursor().column,
+                                         width, kFieldColor, digit_or_blank, [](Key key) {
+                                           return !key.extended && key.code == platform::keys::kEsc
+                                                      ? std::optional(FieldExit::kEsc)
+                                                      : std::nullopt;
+                                         });
+  // Tab, Right on the last cell or the last cell typed move on; only Enter and Esc are told.
+  field_exit_key =
+      edit.exit == FieldExit::kEnter || edit.exit == FieldExit::kEsc ? edit.exit : FieldExit::kNone;
+  const std::string& text = edit.text;
   // Blanks are skipped, whatever their place; only what was shown as a digit counts.
   int32_t value = 0;
   for (const char c : text) {
