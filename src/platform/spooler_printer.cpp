@@ -86,6 +86,73 @@ std::optional<std::string> CommandPath(const std::string& command) {
   return found->string();
 }
 
+// Starts command with args, in on its standard input and out on its standard output, standard
+// error discarded, and the default signal actions whatever the terminal device has set. The
+// child's process id, or nothing when it could not be started.
+std::optional<pid_t> Spawn(const std::string& command, const std::vector<std::string>& args, int in,
+                           int out, char* const* envp) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, command.c_str(), &actions, &attr, argv.data(), envp);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) return std::nullopt;
+  return pid;
+}
+
+// What the command writes to fd, until it closes its end or the deadline passes.
+void CollectUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& output) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd ready_fd{fd, POLLIN, 0};
+    const int ready = poll(&ready_fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char buffer[512];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) output.append(buffer, static_cast<size_t>(n));
+    if (n <= 0) return;
+  }
+}
+
+// Waits for the command to end, and kills it once the deadline has passed.
+void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, Outcome& outcome) {
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      outcome.timed_out = true;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  outcome.exited_zero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs argv[0] with input on its standard input; standard output is collected, standard error
 // discarded. A command still running after timeout is killed.
 Outcome Run(const std::vector<std::string>& args, std::string_view input, char* const* envp,
@@ -101,65 +168,14 @@ Outcome Run(const std::vector<std::string>& args, std::string_view input, char* 
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return outcome;
   Fd out_read(pipe_fds[0]);
   Fd out_write(pipe_fds[1]);
-
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return outcome;
-  posix_spawn_file_actions_adddup2(&actions, in.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // The child starts with the default signal actions, whatever the terminal device has set.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all;
-  sigfillset(&all);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, command->c_str(), &actions, &attr, argv.data(), envp);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  const std::optional<pid_t> pid = Spawn(*command, args, in.get(), out_write.get(), envp);
   out_write.Reset();
   in.Reset();
-  if (spawned != 0) return outcome;
+  if (!pid) return outcome;
   outcome.started = true;
-
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  bool open = true;
-  while (open) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd fd{out_read.get(), POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[512];
-    const ssize_t n = read(out_read.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) open = false;
-    if (n > 0) outcome.output.append(buffer, static_cast<size_t>(n));
-  }
-  int status = 0;
-  while (true) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return outcome;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      outcome.timed_out = true;
-      return outcome;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  outcome.exited_zero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  CollectUntil(out_read.get(), deadline, outcome.output);
+  Reap(*pid, deadline, outcome);
   return outcome;
 }
 
