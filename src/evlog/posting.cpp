@@ -87,8 +87,8 @@ static_assert(screen::EveryLineFitsIn(kNotWritten, kFailureInner) &&
               screen::EveryLineFitsIn(kUncertain, kFailureInner) &&
               screen::EveryLineFitsIn(kReadOnly, kFailureInner));
 
-// The last two characters of a time value's text: 5 shows as " 5".
-std::string TwoDigits(int32_t value) {
+// A time value in its two cells, as the verification box shows it: 5 as " 5", 12 as "12".
+std::string InTwoCells(int32_t value) {
   const std::string text = screen::NumberText(value);
   return text.size() > 2 ? text.substr(text.size() - 2) : text;
 }
@@ -143,7 +143,7 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   Print(ui, kDistancePlace.row, kDistancePlace.column, screen::NumberText(s.EventDistance), value);
   const int32_t times[] = {s.EventHours, s.EventMinutes, s.EventSeconds};
   for (int i = 0; i < 3; ++i) {
-    Print(ui, kTimePlaces[i].row, kTimePlaces[i].column, TwoDigits(times[i]), value);
+    Print(ui, kTimePlaces[i].row, kTimePlaces[i].column, InTwoCells(times[i]), value);
   }
 }
 

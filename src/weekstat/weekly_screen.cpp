@@ -124,11 +124,6 @@ std::string_view DayLabel(int pointer_row) {
   return pointer_row == kAllRow ? kDayLabels[0] : kDayLabels[static_cast<size_t>(pointer_row - 9)];
 }
 
-std::string TwoDigits(int16_t value) {
-  const std::string text = screen::IntegerText(value);
-  return text.size() == 1 ? "0" + text : text;
-}
-
 }  // namespace
 
 UnitTexts UnitTextsFor(const frame::ParticipantRecord& record) {
@@ -151,7 +146,8 @@ UnitTexts UnitTextsFor(const frame::ParticipantRecord& record) {
 std::string PrevWeekDateText(const frame::ParticipantRecord& record) {
   std::string year = screen::IntegerText(record.PrevWeekEndYear);
   if (year.size() == 1) year = "000" + year;
-  return TwoDigits(record.PrevWeekEndMonth) + "-" + TwoDigits(record.PrevWeekEndDay) + "-" + year;
+  return screen::TwoDigits(record.PrevWeekEndMonth) + "-" +
+         screen::TwoDigits(record.PrevWeekEndDay) + "-" + year;
 }
 
 WeeklyScreen::WeeklyScreen(frame::FrameState& frame) : frame_(frame), ui_(screen::Ui::From(frame)) {
