@@ -212,17 +212,23 @@ void VerifyAndPost(Recorder& rec) {
   // The date of a long event is asked before the record is locked, on the record as this program
   // last read or wrote it. Should the record on disk, read again under the lock, make the event
   // one of the three longest where that one did not, the lock is let go and the date asked then.
-  // Esc while another program holds the record ends the wait with nothing written.
+  // A retry of a write that could not be told asks nothing first: the record may hold the event
+  // already, and is then left as it is. Esc while another program holds the record ends the wait
+  // with nothing written.
   const frame::Event event = EventToPost(s, reversing);
+  const std::string what = EventAsAsked(s, reversing);
   std::optional<frame::LongEventDate> date;
   const frame::ParticipantRecord* seen = &rec.frame.record;
   frame::ParticipantRecord on_disk;
   frame::UpdateOutcome outcome = frame::UpdateOutcome::kNotWritten;
   for (;;) {
-    if (!date && frame::EntersLongest(event, *seen)) date = LongEventDatePrompt(rec);
+    const bool retrying = rec.frame.uncertain.pending && rec.frame.uncertain.what == what;
+    if (!date && !retrying && frame::EntersLongest(event, *seen)) {
+      date = LongEventDatePrompt(rec);
+    }
     try {
       outcome = rec.frame.UpdateRecord(
-          EventAsAsked(s, reversing),
+          what,
           [&](frame::ParticipantRecord& record) {
             if (!date && frame::EntersLongest(event, record)) {
               on_disk = record;
