@@ -103,7 +103,8 @@ src/meru/history.cpp :: s/stopped = history.read >= wanted \&\& before_chart;/st
 src/meru/history.cpp :: s/have_km ? screen::kKilometresToMiles : screen::kMilesToKilometres/have_km ? screen::kMilesToKilometres : screen::kKilometresToMiles/ :: History converts an event in the other unit the wrong way
 src/meru/history.cpp :: s/out.push_back(std::clamp(step, 1, steps));/out.push_back(std::clamp(step, 0, steps));/ :: a week far below the largest shows no bar at all
 src/meru/history_screen.cpp :: s/goal_halves > kBarRows \* 2 ? kGoalAbove/goal_halves >= kBarRows * 2 ? kGoalAbove/ :: a goal at the chart's top is said to lie above it
-src/screen/conventions.cpp :: s/out += "->";/out += c;/ :: History prints its arrow right as SUB
+src/screen/conventions.cpp :: s/look = "->";/look = std::string_view(\&c, 1);/ :: History prints its arrow right as SUB
+src/screen/conventions.cpp :: s/if (c == ' ' \&\& owed > 0/if (c == ' ' \&\& owed > 9/ :: a printed line with an arrow grows past its frame
 src/platform/viewport.cpp :: s/viewport.fits = window_rows >= kShortRows/viewport.fits = window_rows > kShortRows/ :: a window one row short shows the size message instead of the screen
 src/platform/viewport.cpp :: s|viewport.column_offset = (window_columns - kColumns) / 2;|viewport.column_offset = 0;| :: a wide window shows the screen at its left edge
 src/platform/viewport.cpp :: s/viewport.row_offset = -1;/viewport.row_offset = 0;/ :: a window one row short shows the top bar and loses the key bar

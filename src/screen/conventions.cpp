@@ -168,40 +168,51 @@ void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome) {
 std::string PrintableText(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (const char c : cp437) {
+  // A look-alike of two or three characters takes its room from the next run of blanks, which
+  // keeps a blank, so that the line keeps its width and a frame's right side its column.
+  size_t owed = 0;
+  for (size_t i = 0; i < cp437.size(); ++i) {
+    const char c = cp437[i];
+    if (c == ' ' && owed > 0 && i + 1 < cp437.size() && cp437[i + 1] == ' ') {
+      --owed;
+      continue;
+    }
+    std::string_view look;
     switch (static_cast<unsigned char>(c)) {
       case 0x00:
-        out += ' ';
+        look = " ";
         break;
       case 0x10:  // ►
-        out += '>';
+        look = ">";
         break;
       case 0x11:  // ◄
-        out += '<';
+        look = "<";
         break;
       case 0x12:  // ↕
-        out += '|';
+        look = "|";
         break;
       case 0x18:  // ↑
       case 0x1E:  // ▲
-        out += '^';
+        look = "^";
         break;
       case 0x19:  // ↓
       case 0x1F:  // ▼
-        out += 'v';
+        look = "v";
         break;
       case 0x1A:  // →
-        out += "->";
+        look = "->";
         break;
       case 0x1B:  // ←
-        out += "<-";
+        look = "<-";
         break;
       case 0x1D:  // ↔
-        out += "<->";
+        look = "<->";
         break;
       default:
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        look = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? "?" : std::string_view(&c, 1);
     }
+    out += look;
+    owed += look.size() - 1;
   }
   return out;
 }

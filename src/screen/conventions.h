@@ -124,7 +124,8 @@ void ShowPrintNotice(Ui& ui, const platform::PrintOutcome& outcome);
 std::string PrintNoticeText(const platform::PrintOutcome& outcome);
 // A line of code page 437 as a printer takes it: the glyphs the PC shows for control codes
 // (arrows, pointers, faces) are codes a printer obeys instead of printing, and become printable
-// look-alikes ("->" for an arrow right, "^" for an arrow up); every other character is kept.
+// look-alikes ("->" for an arrow right, "^" for an arrow up); every other character is kept. A
+// look-alike wider than its glyph takes its room from the blanks after it where there are some.
 std::string PrintableText(std::string_view cp437);
 // The system bell, after every rejected key or input.
 void Beep(Ui& ui);

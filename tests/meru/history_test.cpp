@@ -512,7 +512,9 @@ TEST(HistoryScreen, ThePrintedPageHoldsNoControlCodes) {
     return false;
   };
   EXPECT_TRUE(printed(0, "^ goal 50.0 miles"));
-  EXPECT_TRUE(printed(22, "<- newer years   -> older years"));
+  EXPECT_TRUE(printed(22, "<- newer years  -> older years"));
+  // The page keeps its width: the frames stand where the screen has them.
+  for (const auto& line : lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(HistoryScreen, APageThePrinterDidNotTakeSaysSo) {
