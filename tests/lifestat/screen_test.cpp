@@ -15,7 +15,6 @@ namespace rwc::lifestat::test {
 namespace {
 
 using Event = platform::HeadlessDevice::Event;
-using platform::Attr;
 
 std::vector<std::string> Rows(const std::vector<std::string>& screen, int first, int last) {
   return {screen.begin() + first - 1, screen.begin() + last};
@@ -142,8 +141,7 @@ TEST(Chart, RatioOneAndAQuarterThenClear) {
   EXPECT_EQ(session.TextAt(1, 24, 46, 5), "125 %");
   // Clear empties the bar, removes the marker, shows 0 % and repaints what the menu covered.
   EXPECT_EQ(session.FinalRows(), session.RowsAt(0));
-  const frame::ColorRoles roles = frame::FillColorRoles('1');
-  EXPECT_EQ(session.console.At(23, 71).attr.bg, roles[14]);
+  EXPECT_GOLDEN(testing::ScreenColours(session.console), "lifetime_chart_cleared_colours_1.txt");
 }
 
 TEST(Chart, MarkerAndSegmentsInColourAndMonochrome) {
