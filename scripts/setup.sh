@@ -5,7 +5,7 @@ set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-packages="g++ cmake make git pkg-config libncurses-dev libgtest-dev libvterm-dev libasound2-dev tmux procps time clang clang-format libclang-rt-14-dev python3 cups cups-client cups-filters poppler-utils locales"
+packages="g++ cmake make git pkg-config libncurses-dev libgtest-dev libvterm-dev libasound2-dev libexpat1-dev zlib1g-dev tmux procps time clang clang-format libclang-rt-14-dev python3 cups cups-client cups-filters poppler-utils locales"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

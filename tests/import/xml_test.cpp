@@ -1,0 +1,142 @@
+// The TCX and GPX readers on small files that show one rule each: laps against track points,
+// moving time against standstill, segments, offsets, and broken or cut XML.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import/import.h"
+
+namespace rwc::import {
+namespace {
+
+FileResult Read(const std::string& name, const std::string& text) {
+  return ReadBytes(name,
+                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string Gpx(const std::string& type, const std::string& segments) {
+  return "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><type>" +
+         type + "</type>" + segments + "</trk></gpx>";
+}
+
+// A point due north of (45, 14) by metres, at seconds after 10:00:00.
+std::string Point(double metres, int seconds, const char* zone = "Z") {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "<trkpt lat=\"%.9f\" lon=\"14\"><time>2024-05-04T10:%02d:%02d%s</time></trkpt>",
+                45 + metres / 111194.93, seconds / 60, seconds % 60, zone);
+  return text;
+}
+
+TEST(GpxReader, StandingStillIsNotMovingTime) {
+  // 300 m in 100 s, 10 minutes standing (2 m of drift), 300 m in 100 s.
+  const std::string seg =
+      "<trkseg>" + Point(0, 0) + Point(300, 100) + Point(302, 700) + Point(602, 800) + "</trkseg>";
+  struct Case {
+    const char* type;
+    Sport sport;
+    SubSport sub_sport;
+  };
+  for (const Case& c : {Case{"running", Sport::kRunning, SubSport::kNone},
+                        Case{"Hike", Sport::kWalking, SubSport::kHiking},
+                        Case{"mountain_biking", Sport::kCycling, SubSport::kMountain},
+                        Case{"", Sport::kOther, SubSport::kNone}}) {
+    SCOPED_TRACE(c.type);
+    const FileResult r = Read("a.gpx", Gpx(c.type, seg));
+    ASSERT_EQ(r.activities.size(), 1u);
+    EXPECT_EQ(r.activities[0].sport, c.sport);
+    EXPECT_EQ(r.activities[0].sub_sport, c.sub_sport);
+    EXPECT_NEAR(r.activities[0].distance_m, 602, 0.5);
+    EXPECT_DOUBLE_EQ(r.activities[0].moving_s, 200);
+    EXPECT_DOUBLE_EQ(r.activities[0].elapsed_s, 800);
+  }
+}
+
+TEST(GpxReader, EachSportHasItsOwnStandstill) {
+  // 0.8 m/s: a walker moving, a runner and a rider standing; 1.2 m/s: only the rider standing.
+  const std::string seg = "<trkseg>" + Point(0, 0) + Point(80, 100) + Point(200, 200) + "</trkseg>";
+  EXPECT_DOUBLE_EQ(Read("a.gpx", Gpx("walking", seg)).activities.at(0).moving_s, 200);
+  EXPECT_DOUBLE_EQ(Read("a.gpx", Gpx("running", seg)).activities.at(0).moving_s, 100);
+  EXPECT_DOUBLE_EQ(Read("a.gpx", Gpx("cycling", seg)).activities.at(0).moving_s, 0);
+}
+
+TEST(GpxReader, TheGapBetweenSegmentsIsNeitherDistanceNorMovingTime) {
+  const std::string segs = "<trkseg>" + Point(0, 0) + Point(300, 100) + "</trkseg><trkseg>" +
+                           Point(1300, 200) + Point(1600, 300) + "</trkseg>";
+  const FileResult r = Read("a.gpx", Gpx("running", segs));
+  ASSERT_EQ(r.activities.size(), 1u);
+  EXPECT_NEAR(r.activities[0].distance_m, 600, 0.5);
+  EXPECT_DOUBLE_EQ(r.activities[0].moving_s, 200);
+  EXPECT_DOUBLE_EQ(r.activities[0].elapsed_s, 300);
+}
+
+TEST(GpxReader, AWrittenOffsetGivesTheLocalTime) {
+  const FileResult r = Read("a.gpx", Gpx("running", "<trkseg>" + Point(0, 0, "+02:00") +
+                                                        Point(300, 100, "+02:00") + "</trkseg>"));
+  ASSERT_EQ(r.activities.size(), 1u);
+  EXPECT_EQ(r.activities[0].utc_offset, std::chrono::seconds(7200));
+  const auto expected =
+      std::chrono::sys_days(std::chrono::year(2024) / 5 / 4) + std::chrono::hours(8);
+  EXPECT_EQ(r.activities[0].start, expected);
+}
+
+TEST(TcxReader, LapsWithoutTotalsAreWorkedOutFromTheirTrackPoints) {
+  const std::string tcx =
+      "<TrainingCenterDatabase "
+      "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\"><Activities>"
+      "<Activity Sport=\"Running\"><Id>2024-05-04T10:00:00Z</Id>"
+      "<Lap "
+      "StartTime=\"2024-05-04T10:00:00Z\"><TotalTimeSeconds>300</"
+      "TotalTimeSeconds><DistanceMeters>1000</DistanceMeters>"
+      "<Track><Trackpoint><Time>2024-05-04T10:05:00Z</Time><DistanceMeters>1000</DistanceMeters></"
+      "Trackpoint></Track></Lap>"
+      "<Lap StartTime=\"2024-05-04T10:05:00Z\"><Track>"
+      "<Trackpoint><Time>2024-05-04T10:05:00Z</Time><DistanceMeters>1000</DistanceMeters></"
+      "Trackpoint>"
+      "<Trackpoint><Time>2024-05-04T10:09:30Z</Time><DistanceMeters>1900</DistanceMeters></"
+      "Trackpoint>"
+      "</Track></Lap></Activity></Activities></TrainingCenterDatabase>";
+  const FileResult r = Read("a.tcx", tcx);
+  ASSERT_EQ(r.activities.size(), 1u);
+  EXPECT_EQ(r.activities[0].sport, Sport::kRunning);
+  EXPECT_DOUBLE_EQ(r.activities[0].distance_m, 1900);
+  EXPECT_DOUBLE_EQ(r.activities[0].moving_s, 570);
+  EXPECT_DOUBLE_EQ(r.activities[0].elapsed_s, 570);
+}
+
+TEST(XmlReaders, RefuseWhatGivesNoActivity) {
+  struct Case {
+    const char* name;
+    std::string text;
+    RefusalKind kind;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"plan.tcx",
+       "<TrainingCenterDatabase><Workouts><Workout "
+       "Sport=\"Running\"/></Workouts></TrainingCenterDatabase>",
+       RefusalKind::kNotActivity, "plan.tcx is not an activity: a workout plan"},
+      {"cut.tcx",
+       "<TrainingCenterDatabase><Activities><Activity Sport=\"Running\"><Id>2024-05-04T10:00:00Z",
+       RefusalKind::kCut, "cut.tcx is cut short: it ends inside an element"},
+      {"broken.gpx", "<gpx><trk></gpx>", RefusalKind::kDamaged,
+       "broken.gpx is damaged: mismatched tag at line 1"},
+      {"none.gpx",
+       Gpx("running",
+           "<trkseg><trkpt lat=\"45\" lon=\"14\"/><trkpt lat=\"45.1\" lon=\"14\"/></trkseg>"),
+       RefusalKind::kNoTimes, "none.gpx has no times: no time can be worked out"},
+      {"route.gpx", "<gpx><rte><rtept lat=\"45\" lon=\"14\"/></rte></gpx>",
+       RefusalKind::kNotActivity, "route.gpx is not an activity: it holds no track"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileResult r = Read(c.name, c.text);
+    EXPECT_TRUE(r.activities.empty());
+    ASSERT_EQ(r.refusals.size(), 1u);
+    EXPECT_EQ(r.refusals[0].kind, c.kind);
+    EXPECT_EQ(r.refusals[0].Line(), c.line);
+  }
+}
+
+}  // namespace
+}  // namespace rwc::import
