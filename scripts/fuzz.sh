@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the fuzz targets (number formats, key decoder) with clang and runs each for a bounded
+# Builds the fuzz targets (number formats, key decoder, activity files) with clang and runs each for a bounded
 # time. Usage: scripts/fuzz.sh [build-dir] [seconds for each target]; exits non-zero when a
 # fuzzer finds a fault.
 set -eu
@@ -13,7 +13,7 @@ cmake --build "$build" -j8
 
 # Crash inputs land in the build directory, not wherever the script was started.
 cd "$build"
-for target in number_format_fuzz:64 key_decoder_fuzz:256; do
+for target in number_format_fuzz:64 key_decoder_fuzz:256 fit_decoder_fuzz:8192 xml_reader_fuzz:4096; do
   name=${target%%:*}
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -21,8 +21,15 @@ for target in number_format_fuzz:64 key_decoder_fuzz:256; do
   # A hang is a fault too: an input that takes a second is reported as one. The log is kept
   # whole for a failure; a pipe into tail would hide the fuzzer's exit status.
   status=0
+  # The activity readers start from real files and may not take more memory than a small
+  # multiple of their input: -malloc_limit_mb fails any one allocation above it.
+  extra=""
+  case $name in
+    fit_decoder_fuzz) extra="-malloc_limit_mb=16 $root/fuzz/seeds/fit" ;;
+    xml_reader_fuzz) extra="-malloc_limit_mb=16 $root/fuzz/seeds/xml" ;;
+  esac
   ./"$name" -max_total_time="$seconds" -max_len="${target#*:}" -timeout=1 -print_final_stats=1 \
-    "$corpus" >"$build/$name.log" 2>&1 || status=$?
+    "$corpus" $extra >"$build/$name.log" 2>&1 || status=$?
   tail -n 3 "$build/$name.log"
   if [ "$status" -ne 0 ]; then
     echo "$name found a fault (exit status $status); see $build/$name.log"
