@@ -21,4 +21,6 @@ echo "== tones through ALSA"
 sh "$here/sound_bar.sh" "$build" || status=1
 "$build/bin/repaint_bytes_bench" "$build/bin" || status=1
 BUILD_DIR=$build sh "$here/history.sh" 5 || status=1
+echo "== importing activity files from the page cache"
+"$build/bin/import_bench" "$build/bench-import" || status=1
 exit $status
