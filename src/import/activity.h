@@ -83,7 +83,12 @@ struct FileResult {
 // Files larger than this are refused unread, and so are compressed files that unpack to more.
 inline constexpr std::uint64_t kLargestFile = std::uint64_t{64} << 20;
 
-// "running", "walking", "cycling", or the activity's own sport name.
+// The local time at the start: the file's own offset where it tells one, otherwise the offset
+// given (the computer's, say, at that instant).
+std::chrono::local_seconds LocalStart(const Activity& activity,
+                                      std::chrono::seconds offset_if_untold);
+
+// "running", "walking", "cycling", or the activity's own sport name ("other" where it has none).
 std::string_view SportWord(const Activity& activity);
 // "trail", "treadmill", "hiking", "road", "mountain", "gravel", "indoor", "e-bike" or "".
 std::string_view SubSportWord(SubSport sub_sport);

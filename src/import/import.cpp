@@ -137,6 +137,14 @@ FileResult Unknown(std::string file_name) {
 
 }  // namespace
 
+std::chrono::local_seconds LocalStart(const Activity& activity,
+                                      std::chrono::seconds offset_if_untold) {
+  const std::chrono::seconds offset = activity.local_only
+                                          ? std::chrono::seconds(0)
+                                          : activity.utc_offset.value_or(offset_if_untold);
+  return std::chrono::local_seconds(activity.start.time_since_epoch() + offset);
+}
+
 std::string_view SportWord(const Activity& activity) {
   switch (activity.sport) {
     case Sport::kRunning:

@@ -85,6 +85,78 @@ std::optional<double> ParseNumber(std::string_view text) {
   return v;
 }
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Sine and cosine by their series on [-pi/4, pi/4], where the terms up to the 17th and 18th power
+// leave less than 1e-16; larger angles are brought there by quarter turns. The programs load no
+// maths library, and its sine cannot be linked in from the archive.
+double SeriesSin(double x) {
+  const double x2 = x * x;
+  return x *
+         (1 -
+          x2 / 6 *
+              (1 -
+               x2 / 20 *
+                   (1 - x2 / 42 *
+                            (1 - x2 / 72 *
+                                     (1 - x2 / 110 *
+                                              (1 - x2 / 156 * (1 - x2 / 210 * (1 - x2 / 272))))))));
+}
+double SeriesCos(double x) {
+  const double x2 = x * x;
+  return 1 -
+         x2 / 2 *
+             (1 -
+              x2 / 12 *
+                  (1 -
+                   x2 / 30 *
+                       (1 -
+                        x2 / 56 *
+                            (1 - x2 / 90 *
+                                     (1 - x2 / 132 *
+                                              (1 - x2 / 182 * (1 - x2 / 240 * (1 - x2 / 306))))))));
+}
+// The quarter turns in x, to the nearest, and what is left of x after them.
+long QuarterTurns(double x, double& rest) {
+  const double turns = x / (kPi / 2);
+  const long k = static_cast<long>(turns + (turns >= 0 ? 0.5 : -0.5));  // truncates: to the nearest
+  rest = x - static_cast<double>(k) * (kPi / 2);
+  return k;
+}
+double Sin(double x) {
+  double r = 0;
+  switch (QuarterTurns(x, r) & 3) {
+    case 0:
+      return SeriesSin(r);
+    case 1:
+      return SeriesCos(r);
+    case 2:
+      return -SeriesSin(r);
+    default:
+      return -SeriesCos(r);
+  }
+}
+double Cos(double x) {
+  return Sin(x + kPi / 2);
+}
+
+// The arc sine of x in [0, 1]: its series up to 1/2, and above that through
+// asin x = pi/2 - 2 asin(sqrt((1 - x) / 2)).
+double ArcSin(double x) {
+  if (x > 0.5) return kPi / 2 - 2 * ArcSin(std::sqrt((1 - x) / 2));
+  double term = x, sum = x;
+  const double x2 = x * x;
+  for (int n = 0; n < 60 && term > 1e-17 * sum; ++n) {
+    term *= x2 * (2 * n + 1) * (2 * n + 1) / ((2 * n + 2) * (2 * n + 3));
+    sum += term;
+  }
+  return sum;
+}
+
+}  // namespace
+
 // The haversine formula on a sphere of the Earth's mean radius (6,371.0088 km). Track points lie
 // metres apart, where the haversine keeps its precision (the spherical law of cosines does not),
 // and the sphere's error against the ellipsoid, at most about 0.5 %, is well inside the tenth of
@@ -92,13 +164,11 @@ std::optional<double> ParseNumber(std::string_view text) {
 // one activity. Vincenty's ellipsoid formula would gain little for that and can fail to converge.
 double GreatCircleMetres(double lat1, double lon1, double lat2, double lon2) {
   constexpr double kEarthRadius = 6371008.8;
-  constexpr double kRadians = 3.14159265358979323846 / 180;
-  const double dlat = (lat2 - lat1) * kRadians;
-  const double dlon = (lon2 - lon1) * kRadians;
-  const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                   std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * std::sin(dlon / 2) *
-                       std::sin(dlon / 2);
-  return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, a)));
+  constexpr double kRadians = kPi / 180;
+  const double s_lat = Sin((lat2 - lat1) * kRadians / 2);
+  const double s_lon = Sin((lon2 - lon1) * kRadians / 2);
+  const double a = s_lat * s_lat + Cos(lat1 * kRadians) * Cos(lat2 * kRadians) * s_lon * s_lon;
+  return 2 * kEarthRadius * ArcSin(std::sqrt(std::min(1.0, std::max(0.0, a))));
 }
 
 XmlStream::XmlStream() : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {

@@ -107,6 +107,20 @@ TEST(RealFiles, FitKeepsTheDeviceAndTheFilesCreation) {
   EXPECT_FALSE(old.activities[0].file_created);  // written on the clock since power-on
 }
 
+TEST(RealFiles, TheLocalStartTakesTheFilesOffsetWhereItTellsOne) {
+  using std::chrono::hours;
+  const auto local = [](const char* file, hours untold) {
+    const FileResult r = ReadFile(kData + "/" + file);
+    EXPECT_EQ(r.activities.size(), 1u) << file;
+    return Iso(std::chrono::sys_seconds(LocalStart(r.activities.at(0), untold).time_since_epoch()));
+  };
+  EXPECT_EQ(local("fit/garmin-fenix-5-run.fit", hours(3)),
+            "2017-06-11T07:34:09Z");  // PDT in the file
+  EXPECT_EQ(local("fit/compressed-speed-distance.fit", hours(3)),
+            "2012-02-13T11:16:16Z");                                             // local only
+  EXPECT_EQ(local("tcx/sup_activity_1.tcx", hours(2)), "2022-07-16T18:08:25Z");  // UTC only
+}
+
 TEST(RealFiles, AMultisportFileGivesEachSession) {
   const FileResult r = ReadFile(kData + "/fit/sample_mulitple_header.fit");
   ASSERT_TRUE(r.refusals.empty());

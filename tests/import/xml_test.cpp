@@ -5,6 +5,7 @@
 #include <string>
 
 #include "import/import.h"
+#include "import/xml_text.h"
 
 namespace rwc::import {
 namespace {
@@ -26,6 +27,23 @@ std::string Point(double metres, int seconds, const char* zone = "Z") {
                 "<trkpt lat=\"%.9f\" lon=\"14\"><time>2024-05-04T10:%02d:%02d%s</time></trkpt>",
                 45 + metres / 111194.93, seconds / 60, seconds % 60, zone);
   return text;
+}
+
+TEST(GreatCircle, AgreesWithTheSphereFromMetresToHalfTheEarth) {
+  struct Case {
+    double lat1, lon1, lat2, lon2, metres;
+  };
+  // R pi / 180 for a degree of the equator, R pi / 2 for a quarter meridian, R pi for half the
+  // equator, with R = 6,371,008.8 m; the last from the haversine worked out apart.
+  const Case cases[] = {{0, 0, 0, 1, 111195.0802},
+                        {0, 0, 90, 0, 10007557.2210},
+                        {0, -90, 0, 90, 20015114.4420},
+                        {45, 14, 45.00001, 14, 1.111950802},
+                        {52.330848, 5.541371, 52.330951, 5.541344, 11.5991}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(GreatCircleMetres(c.lat1, c.lon1, c.lat2, c.lon2), c.metres, c.metres * 1e-9 + 0.01)
+        << c.metres;
+  }
 }
 
 TEST(GpxReader, StandingStillIsNotMovingTime) {
