@@ -14,22 +14,33 @@
 namespace rwc::import {
 namespace {
 
-// The check sum of the protocol: CRC-16 with the reflected polynomial 0xA001, starting at zero.
-constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
-  std::array<std::uint16_t, 256> table{};
+// The check sum of the protocol: CRC-16 with the reflected polynomial 0xA001, starting at zero,
+// taken eight bytes at a time (table k holds a byte's effect followed by k zero bytes).
+constexpr std::array<std::array<std::uint16_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<std::uint16_t, 256>, 8> tables{};
   for (unsigned i = 0; i < 256; ++i) {
     unsigned crc = i;
     for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xA001u : crc >> 1;
-    table[i] = static_cast<std::uint16_t>(crc);
+    tables[0][i] = static_cast<std::uint16_t>(crc);
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (unsigned i = 0; i < 256; ++i) {
+      const unsigned prev = tables[k - 1][i];
+      tables[k][i] = static_cast<std::uint16_t>((prev >> 8) ^ tables[0][prev & 0xFFu]);
+    }
+  }
+  return tables;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr auto kCrcTables = MakeCrcTables();
 
 std::uint16_t Crc(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
-  for (const std::uint8_t* end = p + n; p != end; ++p) {
-    crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ *p) & 0xFFu]);
+  const auto& t = kCrcTables;
+  for (; n >= 8; n -= 8, p += 8) {
+    const unsigned x = crc ^ (p[0] | unsigned{p[1]} << 8);
+    crc = static_cast<std::uint16_t>(t[7][x & 0xFFu] ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^
+                                     t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
   }
+  for (; n > 0; --n, ++p) crc = static_cast<std::uint16_t>((crc >> 8) ^ t[0][(crc ^ *p) & 0xFFu]);
   return crc;
 }
 
@@ -239,9 +250,11 @@ class FitReader : public Reader {
   }
 
   // Decodes every whole unit (a file header, a message, a check sum) at the start of p and
-  // returns how many bytes they took; what is left waits for more bytes.
+  // returns how many bytes they took; what is left waits for more bytes. The messages' bytes are
+  // added to the check sum in runs, from pending on.
   std::size_t Process(const std::uint8_t* p, std::size_t n) {
     std::size_t at = 0;
+    std::size_t pending = 0;
     while (!refusal_) {
       const std::uint8_t* u = p + at;
       const std::size_t left = n - at;
@@ -257,6 +270,7 @@ class FitReader : public Reader {
         if (!StartPart(u, size)) break;
         crc_ = Crc(0, u, size);
         at += size;
+        pending = at;
       } else if (phase_ == Phase::kRecords) {
         if (remaining_ == 0) {
           phase_ = Phase::kCrc;
@@ -270,20 +284,22 @@ class FitReader : public Reader {
         }
         if (left < unit) break;
         Message(u);
-        crc_ = Crc(crc_, u, unit);
         remaining_ -= static_cast<std::uint32_t>(unit);
         at += unit;
       } else {
         if (left < 2) break;
+        crc_ = Crc(crc_, p + pending, at - pending);
         if (Crc(crc_, u, 2) != 0) {
           Refuse(RefusalKind::kDamaged, "is damaged: its check sum does not match");
           break;
         }
         at += 2;
+        pending = at;
         EndPart();
         phase_ = Phase::kHeader;
       }
     }
+    if (!refusal_ && phase_ != Phase::kHeader) crc_ = Crc(crc_, p + pending, at - pending);
     return at;
   }
 
