@@ -83,6 +83,10 @@ struct FileResult {
 // Files larger than this are refused unread, and so are compressed files that unpack to more.
 inline constexpr std::uint64_t kLargestFile = std::uint64_t{64} << 20;
 
+// No device writes more activities into one file (a multisport day has a handful); a file that
+// holds more is refused as damaged rather than filling the memory with them.
+inline constexpr std::size_t kMostActivitiesInAFile = 1000;
+
 // The local time at the start: the file's own offset where it tells one, otherwise the offset
 // given (the computer's, say, at that instant).
 std::chrono::local_seconds LocalStart(const Activity& activity,

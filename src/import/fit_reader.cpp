@@ -423,6 +423,10 @@ class FitReader : public Reader {
         Totals t = TotalsOf(v, 5, 6);
         if (!t.sport) t.sport = part_.sport;
         if (!t.sub_sport) t.sub_sport = part_.sub_sport;
+        if (part_.sessions.size() + activities_.size() >= kMostActivitiesInAFile) {
+          Refuse(RefusalKind::kDamaged, "is damaged: it holds more sessions than any activity");
+          break;
+        }
         part_.sessions.push_back(t);
         break;
       }
@@ -557,6 +561,10 @@ class FitReader : public Reader {
     }
     if (!start || (!t.timer && !t.elapsed)) {
       Refuse(RefusalKind::kNoTimes, "has no times: no time can be worked out");
+      return;
+    }
+    if (activities_.size() >= kMostActivitiesInAFile) {
+      Refuse(RefusalKind::kDamaged, "is damaged: it holds more sessions than any activity");
       return;
     }
     Activity a;

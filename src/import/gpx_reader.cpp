@@ -78,24 +78,38 @@ class GpxReader : public Reader, private XmlStream {
     if (used_) MakeActivity();
     result.activities = std::move(activities_);
     if (result.activities.empty()) {
-      if (untimed_.empty()) {
+      if (untimed_count_ == 0) {
         result.refusals.push_back(
             {file_name_, RefusalKind::kNotActivity, "is not an activity: it holds no track"});
       } else {
         result.refusals.push_back(
             {file_name_, RefusalKind::kNoTimes, "has no times: no time can be worked out"});
       }
-    } else {
-      for (std::size_t track : untimed_) {
-        result.refusals.push_back(
-            {file_name_, RefusalKind::kNoTimes,
-             "has no times in its track " + std::to_string(track) + ": that track is left out"});
-      }
+    } else if (untimed_count_ > 0) {
+      result.refusals.push_back({file_name_, RefusalKind::kNoTimes, UntimedTracks()});
     }
     return result;
   }
 
  private:
+  // "has no times in its track 2: that track is left out", or in its tracks 2, 5 and 7, or in
+  // its tracks 2, 5, 7, 8, 9 and 20 more.
+  static constexpr std::size_t kNamedTracks = 5;
+  std::string UntimedTracks() const {
+    if (untimed_count_ == 1)
+      return "has no times in its track " + std::to_string(untimed_[0]) +
+             ": that track is left out";
+    std::string text = "has no times in its tracks ";
+    for (std::size_t i = 0; i < untimed_.size(); ++i) {
+      if (i > 0)
+        text += (i + 1 == untimed_.size() && untimed_count_ == untimed_.size()) ? " and " : ", ";
+      text += std::to_string(untimed_[i]);
+    }
+    if (untimed_count_ > untimed_.size())
+      text += " and " + std::to_string(untimed_count_ - untimed_.size()) + " more";
+    return text + ": those tracks are left out";
+  }
+
   // One track as it is read; it joins the activity when every one of its points has a time.
   struct Track {
     std::size_t points = 0;
@@ -178,7 +192,9 @@ class GpxReader : public Reader, private XmlStream {
     const Track& t = track_;
     if (t.points == 0) return;  // an empty track is no recording
     if (t.timed < t.points) {
-      untimed_.push_back(tracks_);
+      // The first few are named, the rest only counted.
+      if (untimed_.size() < kNamedTracks) untimed_.push_back(tracks_);
+      ++untimed_count_;
       return;
     }
     if (!used_) {
@@ -218,7 +234,8 @@ class GpxReader : public Reader, private XmlStream {
   std::optional<Point> last_;
   std::optional<XmlTime> time_;
   std::optional<double> lat_, lon_;
-  std::vector<std::size_t> untimed_;
+  std::vector<std::size_t> untimed_;  // the first few tracks without times
+  std::size_t untimed_count_ = 0;
   // The tracks that joined the activity, together.
   bool used_ = false;
   std::string type_used_;

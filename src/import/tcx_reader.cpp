@@ -27,13 +27,18 @@ class TcxReader : public Reader, private XmlStream {
   explicit TcxReader(std::string file_name) : file_name_(std::move(file_name)) {}
 
   bool Feed(std::span<const std::uint8_t> bytes) override {
-    if (failed_) return false;
+    if (failed_ || too_many_) return false;
     if (!Parse(bytes, false)) failed_ = true;
-    return !failed_;
+    return !failed_ && !too_many_;
   }
 
   FileResult Finish() override {
     FileResult result;
+    if (too_many_) {
+      result.refusals.push_back({file_name_, RefusalKind::kDamaged,
+                                 "is damaged: it holds more activities than any device writes"});
+      return result;
+    }
     if (!failed_ && !Parse({}, true)) failed_ = true;
     if (failed_) {
       result.refusals.push_back(
@@ -181,6 +186,10 @@ class TcxReader : public Reader, private XmlStream {
       ++untimed_;
       return;
     }
+    if (activities_.size() >= kMostActivitiesInAFile) {
+      too_many_ = true;
+      return;
+    }
     Activity a;
     const std::string sport = Lower(sport_);
     a.sport = sport == "running"  ? Sport::kRunning
@@ -204,6 +213,7 @@ class TcxReader : public Reader, private XmlStream {
 
   std::string file_name_;
   bool failed_ = false;
+  bool too_many_ = false;
   bool workout_ = false, course_ = false;
   bool in_activity_ = false, in_lap_ = false, in_point_ = false;
   std::string sport_;

@@ -198,6 +198,22 @@ TEST(FitDecoder, TheHeadersCheckSumIsCheckedUnlessZero) {
   EXPECT_EQ(Read(file).activities.size(), 1u);
 }
 
+TEST(FitDecoder, MoreSessionsThanAnyActivityAreRefused) {
+  // Sessions of nine bytes each, a thousand and one of them: what would fill the memory at
+  // 64 MB is refused at the limit.
+  FitBuilder b;
+  b.Define(0, kFileId, {{0, 1, 0x00}}).Data(0, {4});
+  b.Define(1, kSessionMessage, {{2, 4, 0x86}, {7, 4, 0x86}});
+  for (std::size_t i = 0; i < kMostActivitiesInAFile; ++i) b.Data(1, {kT0 + i, 60000});
+  const FileResult at_limit = Read(b.File());
+  EXPECT_EQ(at_limit.activities.size(), kMostActivitiesInAFile);
+  b.Data(1, {kT0, 60000});
+  const FileResult over = Read(b.File());
+  EXPECT_TRUE(over.activities.empty());
+  EXPECT_EQ(over.refusals.at(0).Line(),
+            "run.fit is damaged: it holds more sessions than any activity");
+}
+
 TEST(FitDecoder, SportsMapToTheLogsThree) {
   struct Case {
     std::uint64_t sport, sub_sport;

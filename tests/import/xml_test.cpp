@@ -98,6 +98,45 @@ TEST(GpxReader, AWrittenOffsetGivesTheLocalTime) {
   EXPECT_EQ(r.activities[0].start, expected);
 }
 
+TEST(GpxReader, TracksWithoutTimesAreNamedInOneLine) {
+  const std::string timed = "<trk><trkseg>" + Point(0, 0) + Point(300, 100) + "</trkseg></trk>";
+  const std::string untimed = "<trk><trkseg><trkpt lat=\"45\" lon=\"14\"/></trkseg></trk>";
+  const auto file = [&](const std::string& pattern) {
+    std::string text = "<gpx>";
+    for (char c : pattern) text += c == 't' ? timed : untimed;
+    return Read("a.gpx", text + "</gpx>");
+  };
+  struct Case {
+    const char* pattern;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"tu", "has no times in its track 2: that track is left out"},
+      {"tuttutu", "has no times in its tracks 2, 5 and 7: those tracks are left out"},
+      {"tuuuuuuuu",
+       "has no times in its tracks 2, 3, 4, 5, 6 and 3 more: those tracks are left out"}};
+  for (const Case& c : cases) {
+    const FileResult r = file(c.pattern);
+    EXPECT_EQ(r.activities.size(), 1u) << c.pattern;
+    ASSERT_EQ(r.refusals.size(), 1u) << c.pattern;
+    EXPECT_EQ(r.refusals[0].reason, c.reason);
+  }
+}
+
+TEST(TcxReader, MoreActivitiesThanAnyDeviceWritesAreRefused) {
+  std::string text = "<TrainingCenterDatabase><Activities>";
+  for (std::size_t i = 0; i <= kMostActivitiesInAFile; ++i) {
+    text +=
+        "<Activity "
+        "Sport=\"Running\"><Id>2024-05-04T10:00:00Z</Id><Lap><TotalTimeSeconds>1</"
+        "TotalTimeSeconds></Lap></Activity>";
+  }
+  const FileResult r = Read("many.tcx", text + "</Activities></TrainingCenterDatabase>");
+  EXPECT_TRUE(r.activities.empty());
+  EXPECT_EQ(r.refusals.at(0).Line(),
+            "many.tcx is damaged: it holds more activities than any device writes");
+}
+
 TEST(TcxReader, LapsWithoutTotalsAreWorkedOutFromTheirTrackPoints) {
   const std::string tcx =
       "<TrainingCenterDatabase "
