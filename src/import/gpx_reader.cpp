@@ -41,7 +41,7 @@ Kind KindOf(const std::string& type) {
   const auto has = [&s](const char* word) { return s.find(word) != std::string::npos; };
   if (has("trailrun")) return {Sport::kRunning, SubSport::kTrail};
   if (has("treadmill")) return {Sport::kRunning, SubSport::kTreadmill};
-  if (has("run")) return {Sport::kRunning, SubSport::kNone};
+  if (has("run") || has("jog")) return {Sport::kRunning, SubSport::kNone};
   if (has("hik")) return {Sport::kWalking, SubSport::kHiking};
   if (has("walk")) return {Sport::kWalking, SubSport::kNone};
   const bool bike = has("cycl") || has("bik") || has("ride");

@@ -192,9 +192,12 @@ class TcxReader : public Reader, private XmlStream {
     }
     Activity a;
     const std::string sport = Lower(sport_);
-    a.sport = sport == "running"  ? Sport::kRunning
-              : sport == "biking" ? Sport::kCycling
-                                  : Sport::kOther;
+    // The format knows Running, Biking and Other; some services write Walking and Hiking too.
+    a.sport = sport == "running"                        ? Sport::kRunning
+              : sport == "biking"                       ? Sport::kCycling
+              : sport == "walking" || sport == "hiking" ? Sport::kWalking
+                                                        : Sport::kOther;
+    if (sport == "hiking") a.sub_sport = SubSport::kHiking;
     a.sport_name = sport_;
     a.start = std::chrono::sys_seconds(std::chrono::seconds(static_cast<std::int64_t>(start_s)));
     if (start) a.utc_offset = start->utc_offset;
