@@ -175,7 +175,7 @@ Totals TotalsOf(const Values& v, std::uint8_t sport_field, std::uint8_t sub_spor
 }
 
 // One FIT file of a chain: its identity and what it says about the activity.
-struct Part {
+struct ChainedFile {
   std::optional<std::uint32_t> type;
   std::optional<std::uint32_t> serial;
   std::optional<std::chrono::sys_seconds> created;
@@ -222,7 +222,7 @@ class FitReader : public Reader {
   FileResult Finish() override {
     FileResult result;
     if (!refusal_) {
-      if (parts_ == 0 && carry_.empty() && phase_ == Phase::kHeader) {
+      if (chained_files_ == 0 && carry_.empty() && phase_ == Phase::kHeader) {
         Refuse(RefusalKind::kDamaged, "is damaged: it is empty");
       } else if (phase_ != Phase::kHeader || !carry_.empty()) {
         Refuse(RefusalKind::kCut, phase_ == Phase::kCrc ? "is cut short: its check sum is missing"
@@ -262,12 +262,13 @@ class FitReader : public Reader {
         if (left < 1) break;
         const std::size_t size = u[0];
         if (size < kHeaderAtLeast) {
-          Refuse(RefusalKind::kDamaged, parts_ == 0 ? "is damaged: it is not a FIT file"
-                                                    : "is damaged: a FIT header in it is broken");
+          Refuse(RefusalKind::kDamaged, chained_files_ == 0
+                                            ? "is damaged: it is not a FIT file"
+                                            : "is damaged: a FIT header in it is broken");
           break;
         }
         if (left < size) break;
-        if (!StartPart(u, size)) break;
+        if (!StartChainedFile(u, size)) break;
         crc_ = Crc(0, u, size);
         at += size;
         pending = at;
@@ -295,7 +296,7 @@ class FitReader : public Reader {
         }
         at += 2;
         pending = at;
-        EndPart();
+        EndChainedFile();
         phase_ = Phase::kHeader;
       }
     }
@@ -303,10 +304,11 @@ class FitReader : public Reader {
     return at;
   }
 
-  bool StartPart(const std::uint8_t* h, std::size_t size) {
+  bool StartChainedFile(const std::uint8_t* h, std::size_t size) {
     if (std::memcmp(h + 8, ".FIT", 4) != 0) {
-      Refuse(RefusalKind::kDamaged, parts_ == 0 ? "is damaged: it is not a FIT file"
-                                                : "is damaged: a FIT header in it is broken");
+      Refuse(RefusalKind::kDamaged, chained_files_ == 0
+                                        ? "is damaged: it is not a FIT file"
+                                        : "is damaged: a FIT header in it is broken");
       return false;
     }
     if (size >= 14) {
@@ -318,7 +320,7 @@ class FitReader : public Reader {
     }
     remaining_ = std::uint32_t{h[4]} | std::uint32_t{h[5]} << 8 | std::uint32_t{h[6]} << 16 |
                  std::uint32_t{h[7]} << 24;
-    part_ = Part{};
+    current_ = ChainedFile{};
     for (auto& d : definitions_) d.defined = false;
     last_timestamp_ = 0;
     phase_ = Phase::kRecords;
@@ -409,31 +411,31 @@ class FitReader : public Reader {
   void Use(std::uint16_t global, const Values& v) {
     switch (global) {
       case kFileIdMessage:
-        if (!part_.type) {
-          part_.type = v.Get(0);
-          part_.serial = v.Get(3);
-          part_.created = Absolute(v.Get(4));
+        if (!current_.type) {
+          current_.type = v.Get(0);
+          current_.serial = v.Get(3);
+          current_.created = Absolute(v.Get(4));
         }
         break;
       case kSportMessage:
-        part_.sport = v.Get(0);
-        part_.sub_sport = v.Get(1);
+        current_.sport = v.Get(0);
+        current_.sub_sport = v.Get(1);
         break;
       case kSessionMessage: {
         Totals t = TotalsOf(v, 5, 6);
-        if (!t.sport) t.sport = part_.sport;
-        if (!t.sub_sport) t.sub_sport = part_.sub_sport;
-        if (part_.sessions.size() + activities_.size() >= kMostActivitiesInAFile) {
+        if (!t.sport) t.sport = current_.sport;
+        if (!t.sub_sport) t.sub_sport = current_.sub_sport;
+        if (current_.sessions.size() + activities_.size() >= kMostActivitiesInAFile) {
           Refuse(RefusalKind::kDamaged, "is damaged: it holds more sessions than any activity");
           break;
         }
-        part_.sessions.push_back(t);
+        current_.sessions.push_back(t);
         break;
       }
       case kLapMessage: {
         const Totals t = TotalsOf(v, 25, 39);
-        Totals& sum = part_.lap_sum;
-        if (part_.laps++ == 0) {
+        Totals& sum = current_.lap_sum;
+        if (current_.laps++ == 0) {
           sum = t;
           if (!sum.start && t.end && t.elapsed) {
             sum.start = *t.end - std::chrono::seconds(static_cast<std::int64_t>(*t.elapsed));
@@ -459,9 +461,9 @@ class FitReader : public Reader {
           const std::int64_t offset = std::int64_t{*local} - std::int64_t{*utc};
           // No place on Earth keeps a clock more than 14 hours from UTC.
           if (*utc < kFirstAbsoluteTime && *local >= kFirstAbsoluteTime) {
-            part_.system_to_local = offset;
+            current_.system_to_local = offset;
           } else if (offset >= -14 * 3600 && offset <= 14 * 3600) {
-            part_.utc_offset = std::chrono::seconds(offset);
+            current_.utc_offset = std::chrono::seconds(offset);
           }
         }
         break;
@@ -472,81 +474,81 @@ class FitReader : public Reader {
   }
 
   void Record(const Values& v) {
-    ++part_.records;
+    ++current_.records;
     if (auto t = v.Get(kTimestampField)) {
-      if (!part_.first_record_time) part_.first_record_time = *t;
-      part_.last_record_time = std::max(part_.last_record_time, *t);
+      if (!current_.first_record_time) current_.first_record_time = *t;
+      current_.last_record_time = std::max(current_.last_record_time, *t);
     }
     if (auto d = v.Get(5)) {
-      part_.record_distance = std::max(part_.record_distance.value_or(0), *d / 100.0);
+      current_.record_distance = std::max(current_.record_distance.value_or(0), *d / 100.0);
     } else if (auto packed = v.Get(8)) {
       // Twelve bits of distance in sixteenths of a metre, counting round at 4096.
       const std::uint32_t distance = (*packed >> 12) & 0xFFFu;
-      if (part_.packed_distance)
-        part_.packed_total += ((distance - *part_.packed_distance) & 0xFFFu) / 16.0;
-      part_.packed_distance = distance;
-      part_.record_distance = part_.packed_total;
+      if (current_.packed_distance)
+        current_.packed_total += ((distance - *current_.packed_distance) & 0xFFFu) / 16.0;
+      current_.packed_distance = distance;
+      current_.record_distance = current_.packed_total;
     }
   }
 
   void Event(const Values& v) {
     const auto event = v.Get(0), type = v.Get(1), t = v.Get(kTimestampField);
     if (event != 0u || !type || !t) return;  // only the timer's events
-    part_.timer_events = true;
+    current_.timer_events = true;
     if (*type == 0) {  // start
-      if (!part_.timer_since) part_.timer_since = *t;
+      if (!current_.timer_since) current_.timer_since = *t;
     } else if (*type == 1 || *type == 4 || *type == 8 || *type == 9) {  // the kinds of stop
-      if (part_.timer_since && *t >= *part_.timer_since)
-        part_.timer_total += *t - *part_.timer_since;
-      part_.timer_since.reset();
+      if (current_.timer_since && *t >= *current_.timer_since)
+        current_.timer_total += *t - *current_.timer_since;
+      current_.timer_since.reset();
     }
   }
 
-  void EndPart() {
-    ++parts_;
-    const Part& part = part_;
-    if (part.type != kActivityFileType) {
+  void EndChainedFile() {
+    ++chained_files_;
+    const ChainedFile& file = current_;
+    if (file.type != kActivityFileType) {
       if (!not_activity_) {
         not_activity_ =
             Refusal{file_name_, RefusalKind::kNotActivity,
-                    part.type ? "is not an activity: " + std::string(FitFileKind(*part.type))
+                    file.type ? "is not an activity: " + std::string(FitFileKind(*file.type))
                               : "is not an activity: it does not say what it holds"};
       }
       return;
     }
-    if (!part.sessions.empty()) {
-      for (const Totals& s : part.sessions) Add(part, s);
-    } else if (part.laps > 0) {
-      Totals sum = part.lap_sum;
-      if (!sum.sport) sum.sport = part.sport;
-      if (!sum.sub_sport) sum.sub_sport = part.sub_sport;
-      Add(part, sum);
-    } else if (part.first_record_time) {
+    if (!file.sessions.empty()) {
+      for (const Totals& s : file.sessions) Add(file, s);
+    } else if (file.laps > 0) {
+      Totals sum = file.lap_sum;
+      if (!sum.sport) sum.sport = file.sport;
+      if (!sum.sub_sport) sum.sub_sport = file.sub_sport;
+      Add(file, sum);
+    } else if (file.first_record_time) {
       Totals t;
-      t.start_raw = *part.first_record_time;
-      t.start = Absolute(*part.first_record_time);
-      t.elapsed = static_cast<double>(part.last_record_time - *part.first_record_time);
-      double timer = part.timer_total;
-      if (part.timer_since && part.last_record_time >= *part.timer_since) {
-        timer += part.last_record_time - *part.timer_since;
+      t.start_raw = *file.first_record_time;
+      t.start = Absolute(*file.first_record_time);
+      t.elapsed = static_cast<double>(file.last_record_time - *file.first_record_time);
+      double timer = file.timer_total;
+      if (file.timer_since && file.last_record_time >= *file.timer_since) {
+        timer += file.last_record_time - *file.timer_since;
       }
-      t.timer = part.timer_events ? timer : *t.elapsed;
-      t.distance = part.record_distance.value_or(0);
-      t.sport = part.sport;
-      t.sub_sport = part.sub_sport;
-      Add(part, t);
-    } else if (part.records > 0) {
+      t.timer = file.timer_events ? timer : *t.elapsed;
+      t.distance = file.record_distance.value_or(0);
+      t.sport = file.sport;
+      t.sub_sport = file.sub_sport;
+      Add(file, t);
+    } else if (file.records > 0) {
       Refuse(RefusalKind::kNoTimes, "has no times: no time can be worked out");
     }
   }
 
-  void Add(const Part& part, const Totals& t) {
+  void Add(const ChainedFile& file, const Totals& t) {
     std::optional<std::chrono::sys_seconds> start = t.start;
     if (!start && t.end && t.elapsed) {
       start = *t.end - std::chrono::seconds(static_cast<std::int64_t>(*t.elapsed));
     }
     bool local_only = false;
-    if (!start && part.system_to_local) {
+    if (!start && file.system_to_local) {
       std::optional<std::int64_t> raw;
       if (t.start_raw) {
         raw = *t.start_raw;
@@ -555,7 +557,7 @@ class FitReader : public Reader {
       }
       if (raw) {
         start = std::chrono::sys_seconds(
-            std::chrono::seconds(kFitEpoch + *raw + *part.system_to_local));
+            std::chrono::seconds(kFitEpoch + *raw + *file.system_to_local));
         local_only = true;
       }
     }
@@ -573,15 +575,15 @@ class FitReader : public Reader {
     a.sub_sport = sport.sub_sport;
     a.sport_name = std::string(sport.name);
     a.start = *start;
-    a.utc_offset = local_only ? std::nullopt : part.utc_offset;
+    a.utc_offset = local_only ? std::nullopt : file.utc_offset;
     a.local_only = local_only;
     a.distance_m = t.distance.value_or(0);
     a.moving_s = t.timer ? *t.timer : *t.elapsed;
     a.elapsed_s = t.elapsed ? *t.elapsed : *t.timer;
     a.file_name = file_name_;
     a.format = Format::kFit;
-    a.device_serial = part.serial;
-    a.file_created = part.created;
+    a.device_serial = file.serial;
+    a.file_created = file.created;
     activities_.push_back(std::move(a));
   }
 
@@ -592,8 +594,8 @@ class FitReader : public Reader {
   std::uint16_t crc_ = 0;
   std::uint32_t last_timestamp_ = 0;
   std::array<Definition, 16> definitions_{};
-  std::size_t parts_ = 0;
-  Part part_;
+  std::size_t chained_files_ = 0;
+  ChainedFile current_;
   std::vector<Activity> activities_;
   std::optional<Refusal> refusal_;
   std::optional<Refusal> not_activity_;

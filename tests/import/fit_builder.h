@@ -7,7 +7,7 @@
 
 namespace rwc::import::testing {
 
-struct FieldSpec {
+struct FieldLayout {
   std::uint8_t number;
   std::uint8_t size;
   std::uint8_t base;  // 0x00 enum, 0x84 uint16, 0x86 uint32, 0x8C uint32z, 0x0D byte, ...
@@ -19,14 +19,14 @@ class FitBuilder {
       : big_endian_(big_endian), header_size_(header_size) {}
 
   // A definition of local message local as global, with developer fields of the sizes given.
-  FitBuilder& Define(std::uint8_t local, std::uint16_t global, std::vector<FieldSpec> fields,
+  FitBuilder& Define(std::uint8_t local, std::uint16_t global, std::vector<FieldLayout> fields,
                      std::vector<std::uint8_t> developer_sizes = {}) {
     data_.push_back(static_cast<std::uint8_t>(0x40 | (developer_sizes.empty() ? 0 : 0x20) | local));
     data_.push_back(0);
     data_.push_back(big_endian_ ? 1 : 0);
     Put(global, 2);
     data_.push_back(static_cast<std::uint8_t>(fields.size()));
-    for (const FieldSpec& f : fields) data_.insert(data_.end(), {f.number, f.size, f.base});
+    for (const FieldLayout& f : fields) data_.insert(data_.end(), {f.number, f.size, f.base});
     if (!developer_sizes.empty()) {
       data_.push_back(static_cast<std::uint8_t>(developer_sizes.size()));
       for (std::size_t i = 0; i < developer_sizes.size(); ++i) {
@@ -86,7 +86,7 @@ class FitBuilder {
 
  private:
   struct Layout {
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
     std::vector<std::uint8_t> developer_sizes;
   };
 
