@@ -295,7 +295,7 @@ std::vector<FileResult> ReadPaths(std::span<const std::filesystem::path> paths,
     for (FileResult& e : errors[i]) results.push_back(std::move(e));
     for (const fs::path& file : files[i]) {
       results.push_back(ReadFile(file));
-      if (progress) progress(++done, total);
+      if (progress && !progress(++done, total)) return results;
     }
   }
   return results;

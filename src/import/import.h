@@ -36,8 +36,9 @@ FileResult ReadBytes(std::string_view file_name, std::span<const std::uint8_t> b
 std::vector<std::filesystem::path> FindActivityFiles(const std::filesystem::path& folder,
                                                      std::vector<FileResult>& errors);
 
-// Called after each file with the files read so far and the files found in all.
-using Progress = std::function<void(std::size_t done, std::size_t total)>;
+// Called after each file with the files read so far and the files found in all; false stops the
+// reading there (a user's Esc on a slow card), and what was read so far is returned.
+using Progress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Reads each path, a file or a folder, in the order given; a folder's files in the order of
 // FindActivityFiles. One FileResult for each file, and for each path that could not be read.

@@ -90,8 +90,10 @@ TEST_F(Folder, IsSearchedThroughItsSubfoldersInPathOrder) {
   Write("c/run.fit.bak", run);
   Write("Settings.fit", Slurp(kData / "fit/Settings.fit"));
   std::vector<std::pair<std::size_t, std::size_t>> progress;
-  const auto results = ReadPath(
-      root_, [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+  const auto results = ReadPath(root_, [&](std::size_t done, std::size_t total) {
+    progress.emplace_back(done, total);
+    return true;
+  });
   std::vector<std::string> order;
   for (const FileResult& r : results) order.push_back(fs::relative(r.path, root_).string());
   EXPECT_EQ(order, (std::vector<std::string>{"Settings.fit", "a/deep/er/run.Fit", "a/run.fit.gz",
@@ -102,6 +104,11 @@ TEST_F(Folder, IsSearchedThroughItsSubfoldersInPathOrder) {
   EXPECT_EQ(results[3].activities.size(), 1u);
   EXPECT_EQ(progress,
             (std::vector<std::pair<std::size_t, std::size_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+
+  // Stopped after the second file, the reading gives the two it read.
+  const auto stopped = ReadPath(root_, [](std::size_t done, std::size_t) { return done < 2; });
+  ASSERT_EQ(stopped.size(), 2u);
+  EXPECT_EQ(stopped[1].path, results[1].path);
 }
 
 TEST_F(Folder, AFileOverTheLimitIsRefusedUnread) {
