@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <numeric>
 
 #include "screen/conventions.h"
@@ -85,8 +84,19 @@ bool BeginsWeek(const journal::Entry& e) {
   return e.kind == journal::Kind::kEvent && e.begin_week;
 }
 
-// The day an event of the history was added for; nothing when its posting time is damaged.
+// Lines the import wrote hold when the activity started.
+bool Imported(const journal::Entry& e) {
+  return !e.started.empty();
+}
+
+// The day an event of the history happened: an imported activity's start on its own clock, an
+// event typed into evlog the day it was added for; nothing when the line's time is damaged.
 std::optional<sys_days> DayOf(const journal::Entry& e) {
+  if (Imported(e)) {
+    const auto started = ParseStarted(e.started);
+    if (!started) return std::nullopt;
+    return sys_days{std::chrono::floor<days>(started->local).time_since_epoch()};
+  }
   const auto posted = journal::PostedDate(e.posted);
   if (!posted) return std::nullopt;
   return sys_days{journal::EventDate(*posted, e.weekday)};
@@ -116,9 +126,11 @@ struct HistoryWeeks {
 };
 
 HistoryWeeks WeeksOfHistory(std::span<const journal::Entry> entries) {
+  // An imported activity that began no week may have gone into the previous week or into the
+  // totals only: it tells nothing of the record's weeks. Every event typed went into this week.
   std::vector<const journal::Entry*> postings;
   for (const auto& e : entries) {
-    if (IsPosting(e)) postings.push_back(&e);
+    if (IsPosting(e) && (BeginsWeek(e) || !Imported(e))) postings.push_back(&e);
   }
   const auto last_begin = std::find_if(postings.rbegin(), postings.rend(),
                                        [](const journal::Entry* e) { return BeginsWeek(*e); });
@@ -213,14 +225,27 @@ bool Same(const Posted& a, const Posted& b) {
   return SameDistance(a.kilometres, b.kilometres) || (!a.source.empty() && a.source == b.source);
 }
 
-// The postings of one import and of the history, by start, for the duplicate check.
+// Postings by start, for the duplicate check.
 class PostedIndex {
  public:
-  void Add(const Posted& p, size_t id) { by_start_.emplace(p.start, Item{p, id}); }
+  // Taken as they come, then put in order once.
+  void Take(const Posted& p, size_t id) { items_.push_back({p, id}); }
+  void Order() {
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.posted.start < b.posted.start; });
+  }
+  void Add(const Posted& p, size_t id) {
+    const auto at = std::upper_bound(
+        items_.begin(), items_.end(), p.start,
+        [](sys_seconds start, const Item& item) { return start < item.posted.start; });
+    items_.insert(at, {p, id});
+  }
   std::optional<size_t> Find(const Posted& p) const {
-    for (auto it = by_start_.lower_bound(p.start - kSameStart);
-         it != by_start_.end() && it->first <= p.start + kSameStart; ++it) {
-      if (Same(p, it->second.posted)) return it->second.id;
+    auto it = std::lower_bound(
+        items_.begin(), items_.end(), p.start - kSameStart,
+        [](const Item& item, sys_seconds start) { return item.posted.start < start; });
+    for (; it != items_.end() && it->posted.start <= p.start + kSameStart; ++it) {
+      if (Same(p, it->posted)) return it->id;
     }
     return std::nullopt;
   }
@@ -230,8 +255,24 @@ class PostedIndex {
     Posted posted;
     size_t id;
   };
-  std::multimap<sys_seconds, Item> by_start_;
+  std::vector<Item> items_;
 };
+
+// The activities the history holds from earlier imports.
+PostedIndex HistoryIndex(std::span<const journal::Entry> entries) {
+  PostedIndex index;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const journal::Entry& e = entries[k];
+    if (e.kind != journal::Kind::kEvent || !Imported(e)) continue;
+    const auto started = ParseStarted(e.started);
+    if (!started) continue;
+    const float kilometres =
+        e.typed_unit == 'k' ? e.typed_distance : e.typed_distance * screen::kMilesToKilometres;
+    index.Take({started->Utc(), kilometres, e.source}, k);
+  }
+  index.Order();
+  return index;
+}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
@@ -294,6 +335,7 @@ ImportPlan PlanImport(const PlanRequest& q) {
     plan.week = FindCurrentWeek(r, q.journal);
   }
 
+  const PostedIndex history = HistoryIndex(q.journal);
   PostedIndex imported;
 
   std::vector<size_t> order(q.activities.size());
@@ -346,6 +388,8 @@ ImportPlan PlanImport(const PlanRequest& q) {
       refuse(Placement::kLeftOut, std::string(kLeftOut));
     } else if (day > today) {
       refuse(Placement::kAfterToday, std::string(kAfterToday));
+    } else if (history.Find(posted)) {
+      refuse(Placement::kAlreadyPosted, std::string(kAlreadyPosted));
     } else if (const auto same = imported.Find(posted)) {
       refuse(Placement::kTwiceInImport, std::string(kTwiceInImport));
       p.same_as = same;

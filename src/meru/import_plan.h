@@ -98,8 +98,9 @@ struct PlanRequest {
   std::span<const frame::journal::Entry> journal;  // the record's entries, oldest first
   std::chrono::year_month_day today;
   std::span<const ImportActivity> activities;
-  std::optional<std::chrono::year_month_day> stated_week;  // any day of the week the user named
-  std::span<const Choice> choices = {};                    // empty, or one per activity
+  std::optional<std::chrono::year_month_day> stated_week =
+      std::nullopt;                      // any day of the week named
+  std::span<const Choice> choices = {};  // empty, or one per activity
 };
 
 ImportPlan PlanImport(const PlanRequest& request);

@@ -83,6 +83,16 @@ journal::Entry Posting(const char* posted, int weekday, bool begin = false, floa
   return e;
 }
 
+// The line of an activity the import posted: started then (local time with offset), read from
+// source, posted on 24 Jan.
+journal::Entry Imported(const char* started, float kilometres, const char* source,
+                        bool begin = false) {
+  journal::Entry e = Posting("2027-01-24T20:00:00+01:00", 1, begin, kilometres);
+  e.started = started;
+  e.source = source;
+  return e;
+}
+
 meru::ImportPlan Plan(const ParticipantRecord& r, const std::vector<journal::Entry>& history,
                       const std::vector<ImportActivity>& activities,
                       const std::vector<meru::Choice>& choices = {},
@@ -305,6 +315,50 @@ TEST(ImportPlan, TheSameActivityTwiceInOneImportIsPostedOnce) {
   EXPECT_EQ(plan.planned.at(1).placement, Placement::kThisWeek);
 }
 
+TEST(ImportPlan, AnActivityTheHistoryHoldsIsNotPostedAgain) {
+  const std::vector<journal::Entry> history = {
+      Posting("2027-01-06T19:00:00+01:00", 3, false, 8),
+      Imported("2027-01-05T07:00:00+01:00", 10, "a.fit"), [] {
+        journal::Entry e = Imported("2027-01-07T07:00:00+01:00", 6.2f, "c.fit");
+        e.typed_unit = e.unit = 'm';
+        return e;
+      }()};
+  struct Case {
+    const char* what;
+    ImportActivity activity;
+    bool posted_before;
+  } cases[] = {
+      {"the same file again", Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRun, "a.fit"),
+       true},
+      {"exported once more, 20 s and 1.5 % off",
+       Activity("2027-01-05T07:00:20", 10150, 3600, Sport::kRun, "a.gpx"), true},
+      {"the same moment on another clock",
+       Activity("2027-01-05T06:00:00", 10000, 3600, Sport::kRun, "a.tcx", 0), true},
+      {"a line in miles", Activity("2027-01-07T07:00:10", 10000, 3600, Sport::kRun, "c.gpx"), true},
+      {"started 61 s apart", Activity("2027-01-05T07:01:01", 10000, 3600, Sport::kRun, "b.fit"),
+       false},
+      {"the same name another day",
+       Activity("2027-01-12T07:00:00", 10000, 3600, Sport::kRun, "a.fit"), false},
+      // A line typed into evlog does not say when the run started.
+      {"typed the same day", Activity("2027-01-06T07:00:00", 8000, 2400, Sport::kRun, "d.fit"),
+       false},
+  };
+  for (const auto& c : cases) {
+    const auto plan = Plan(Runner(), history, {c.activity});
+    const auto& p = plan.planned.at(0);
+    if (c.posted_before) {
+      EXPECT_EQ(p.placement, Placement::kAlreadyPosted) << c.what;
+      EXPECT_EQ(p.where, "already in the history") << c.what;
+    } else {
+      EXPECT_TRUE(meru::Posts(p.placement)) << c.what << ": " << p.where;
+    }
+  }
+  // Before the sport: a ride the history holds is told as that.
+  const auto plan = Plan(Runner(), history,
+                         {Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRide, "a.fit")});
+  EXPECT_EQ(plan.planned.at(0).where, "already in the history");
+}
+
 // The record's current week, from what the record and its history tell.
 struct WeekCase {
   const char* what;
@@ -414,6 +468,21 @@ const WeekCase kWeeks[] = {
      WeekSource::kWeekBegun,
      "2027-01-04",
      false},
+    // An imported activity that began no week may have gone into the totals only.
+    {"only imported activities that began no week",
+     Undated(),
+     {Imported("2026-06-01T07:00:00+02:00", 5, "old.fit")},
+     WeekSource::kUnknown,
+     nullptr,
+     false},
+    {"a week begun by an import, on the activity's own day",
+     Undated(),
+     {Posting("2027-01-05T19:00:00+01:00", 2, true),
+      Imported("2027-01-12T07:00:00+01:00", 5, "new.fit", true),
+      Imported("2027-01-08T07:00:00+01:00", 5, "later.fit")},
+     WeekSource::kWeekBegun,
+     "2027-01-11",
+     true},
     // No week begun in the history: its latest event, here Friday 8 Jan posted on the Saturday.
     {"the latest event",
      Undated(),
