@@ -45,14 +45,14 @@ rwc::frame::ParticipantRecord Runner() {
 // The activity of line i: one every three hours back from 9 Jan 2027, 3 to 13 km.
 rwc::meru::ImportActivity ActivityOfLine(int i) {
   rwc::meru::ImportActivity a;
-  a.sport = rwc::meru::Sport::kRun;
+  a.sport = rwc::meru::Sport::kRunning;
   const auto last =
       std::chrono::local_days{std::chrono::year{2027} / 1 / 9} + std::chrono::hours(7);
   a.start = last - std::chrono::hours(3 * i);
   a.utc_offset = std::chrono::minutes(60);
-  a.distance_metres = 3000 + (i * 37) % 10000;
-  a.moving_seconds = a.distance_metres * 0.33;
-  a.elapsed_seconds = a.moving_seconds + 60;
+  a.distance_m = 3000 + (i * 37) % 10000;
+  a.moving_s = a.distance_m * 0.33;
+  a.elapsed_s = a.moving_s + 60;
   a.source = "activity_" + std::to_string(i) + ".fit";
   return a;
 }
@@ -63,7 +63,7 @@ void WriteJournal(const std::filesystem::path& path, const rwc::frame::Participa
     const auto a = ActivityOfLine(i);
     journal::Entry e = journal::For(1, r, journal::Kind::kEvent);
     e.weekday = 1 + i % 7;
-    e.typed_distance = static_cast<float>(a.distance_metres / 1000);
+    e.typed_distance = static_cast<float>(a.distance_m / 1000);
     e.typed_unit = 'k';
     e.distance = e.typed_distance;
     e.minutes = 30;
@@ -83,7 +83,7 @@ std::vector<rwc::meru::ImportActivity> Folder() {
     a.source = "export_" + std::to_string(k) + ".gpx";
     if (k % 2 == 0) {
       a.start += std::chrono::seconds(20);
-      a.distance_metres *= 1.01;
+      a.distance_m *= 1.01;
     } else {
       a.start += std::chrono::minutes(30);
     }
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     starts.push_back((std::chrono::sys_seconds{a.start.time_since_epoch()} - a.utc_offset)
                          .time_since_epoch()
                          .count());
-    kilometres.push_back(static_cast<float>(a.distance_metres / 1000));
+    kilometres.push_back(static_cast<float>(a.distance_m / 1000));
   }
   Figures check, whole;
   long our_found = 0, c_found = 0;

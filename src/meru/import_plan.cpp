@@ -169,9 +169,9 @@ bool PreviousIsWeekBefore(const frame::ParticipantRecord& r, const HistoryWeeks&
 }
 
 Sport SportOf(char activity_code) {
-  if (activity_code == 'r') return Sport::kRun;
-  if (activity_code == 'w') return Sport::kWalk;
-  return Sport::kRide;  // every other code is a cycler's, as the programs title it
+  if (activity_code == 'r') return Sport::kRunning;
+  if (activity_code == 'w') return Sport::kWalking;
+  return Sport::kCycling;  // every other code is a cycler's, as the programs title it
 }
 
 std::string NotPostedText(const ImportActivity& a) {
@@ -185,7 +185,7 @@ std::string NotPostedText(const ImportActivity& a) {
 }
 
 float Kilometres(const ImportActivity& a) {
-  const float km = static_cast<float>(a.distance_metres / 1000.0);
+  const float km = static_cast<float>(a.distance_m / 1000.0);
   return km >= 0 ? km : 0;  // also for a distance that is not a number
 }
 
@@ -349,7 +349,8 @@ ImportPlan PlanImport(const PlanRequest& q) {
 
   std::optional<sys_days> week;
   if (plan.week.monday) week = sys_days{*plan.week.monday};
-  bool previous_is_week_before = plan.week.previous_is_week_before;
+  // Activities come in the order they happened, so after a roll none is of the week before.
+  const bool previous_is_week_before = plan.week.previous_is_week_before;
   const sys_days today{q.today};
   const Sport participant = SportOf(r.ActivityCode);
 
@@ -365,7 +366,7 @@ ImportPlan PlanImport(const PlanRequest& q) {
     p.typed_kilometres = Kilometres(a);
     p.distance = PostedDistance(p.typed_kilometres, r.UnitsCode);
     // The moving time in whole seconds, to the nearest (ties to even).
-    const auto whole = screen::RoundToInt32(a.moving_seconds);
+    const auto whole = screen::RoundToInt32(a.moving_s);
     const int32_t total = whole && *whole > 0 ? *whole : 0;
     p.hours = total / 3600;
     p.minutes = total / 60 % 60;
@@ -373,7 +374,7 @@ ImportPlan PlanImport(const PlanRequest& q) {
     const int year = static_cast<int>(p.date.year());
     if (year == r.CurYear) {
       p.year = YearTotal::kCurrent;
-    } else if (r.PrevYear != 0 && year == r.PrevYear) {
+    } else if (year == r.PrevYear) {
       p.year = YearTotal::kPrevious;
     }
     const Posted posted{UtcStart(a), p.typed_kilometres, a.source};
@@ -410,7 +411,6 @@ ImportPlan PlanImport(const PlanRequest& q) {
         // current week may show as that week's.
         p.rolls = monday - *week == days(7) ? 1 : 2;
         week = monday;
-        previous_is_week_before = true;
         p.placement = Placement::kNewWeek;
         p.where = std::string(kNewWeek) + weekday;
       } else if (monday == *week - days(7) && previous_is_week_before) {

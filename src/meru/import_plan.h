@@ -16,7 +16,7 @@
 
 namespace rwc::meru {
 
-enum class Sport { kRun, kWalk, kRide, kOther };
+enum class Sport { kRunning, kWalking, kCycling, kOther };
 
 // One activity as a file gave it.
 struct ImportActivity {
@@ -25,9 +25,9 @@ struct ImportActivity {
   // When it started, on the clock of the place it happened, and that clock's lead on UTC.
   std::chrono::local_seconds start{};
   std::chrono::minutes utc_offset{0};
-  double distance_metres = 0;
-  double moving_seconds = 0;
-  double elapsed_seconds = 0;
+  double distance_m = 0;
+  double moving_s = 0;
+  double elapsed_s = 0;
   std::string source;  // where it came from, as the journal keeps it
 };
 

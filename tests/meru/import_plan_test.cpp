@@ -53,7 +53,7 @@ ParticipantRecord Runner(char units = 'k') {
 
 // An activity that started at local (YYYY-MM-DDTHH:MM:SS) on a clock offset minutes ahead of UTC.
 ImportActivity Activity(const char* local, double metres, double moving = 1800,
-                        Sport sport = Sport::kRun, std::string source = "",
+                        Sport sport = Sport::kRunning, std::string source = "",
                         int offset_minutes = 60) {
   ImportActivity a;
   a.sport = sport;
@@ -62,9 +62,9 @@ ImportActivity Activity(const char* local, double metres, double moving = 1800,
   EXPECT_TRUE(started) << local;
   a.start = started ? started->local : std::chrono::local_seconds{};
   a.utc_offset = std::chrono::minutes(offset_minutes);
-  a.distance_metres = metres;
-  a.moving_seconds = moving;
-  a.elapsed_seconds = moving + 120;
+  a.distance_m = metres;
+  a.moving_s = moving;
+  a.elapsed_s = moving + 120;
   a.source = source.empty() ? std::string(local) + ".fit" : source;
   return a;
 }
@@ -178,16 +178,16 @@ const PlacementCase kPlacements[] = {
      Placement::kLifetimeOnly, "lifetime only", 0, 0, YearTotal::kNone},
     {"after the record's current year", RunnerIn2026(), Activity("2027-01-05T07:30:00", 5000),
      Placement::kNewYearFirst, "Begin a New Year first", 0, 0, YearTotal::kNone},
-    {"a ride for a runner", Runner(), Activity("2027-01-05T07:30:00", 20000, 3600, Sport::kRide),
+    {"a ride for a runner", Runner(), Activity("2027-01-05T07:30:00", 20000, 3600, Sport::kCycling),
      Placement::kOtherSport, "a ride: not posted", 0, 0, YearTotal::kNone},
-    {"a walk for a runner", Runner(), Activity("2027-01-05T07:30:00", 4000, 3600, Sport::kWalk),
+    {"a walk for a runner", Runner(), Activity("2027-01-05T07:30:00", 4000, 3600, Sport::kWalking),
      Placement::kOtherSport, "a walk: not posted", 0, 0, YearTotal::kNone},
     {"a run for a cycler", RideRecord(), Activity("2027-01-05T07:30:00", 4000),
      Placement::kOtherSport, "a run: not posted", 0, 0, YearTotal::kNone},
     {"a swim", Runner(), Activity("2027-01-05T07:30:00", 1500, 1800, Sport::kOther),
      Placement::kOtherSport, "swimming: not posted", 0, 0, YearTotal::kNone},
     {"a ride for a cycler", RideRecord(),
-     Activity("2027-01-05T07:30:00", 20000, 3600, Sport::kRide), Placement::kThisWeek,
+     Activity("2027-01-05T07:30:00", 20000, 3600, Sport::kCycling), Placement::kThisWeek,
      "this week, Tuesday", 2, 0, YearTotal::kCurrent},
     {"dated after today", Runner(), Activity("2027-01-25T07:30:00", 5000), Placement::kAfterToday,
      "dated after today", 0, 0, YearTotal::kNone},
@@ -214,6 +214,15 @@ TEST(ImportPlan, ActivitiesGoInTheOrderTheyHappenedAndTheRollMovesTheWeekOn) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(plan.planned[3].rolls, 1);
   EXPECT_EQ(plan.planned[4].rolls, 0);
+  // By the days on their own clocks: Monday 00:30 ten hours east of UTC comes after Sunday 20:00
+  // in London, which started later.
+  const auto two_zones =
+      Plan(Runner(), {},
+           {Activity("2027-01-11T00:30:00", 5000, 1800, Sport::kRunning, "", 600),
+            Activity("2027-01-10T20:00:00", 5000, 1800, Sport::kRunning, "", 0)});
+  ASSERT_EQ(two_zones.planned.size(), 2u);
+  EXPECT_EQ(two_zones.planned[0].where, "this week, Sunday");
+  EXPECT_EQ(two_zones.planned[1].where, "new week, Monday");
 }
 
 TEST(ImportPlan, TheDistanceAndTimeAreWhatEvlogWouldPostHadTheyBeenTyped) {
@@ -253,14 +262,14 @@ TEST(ImportPlan, TheDistanceAndTimeAreWhatEvlogWouldPostHadTheyBeenTyped) {
 TEST(ImportPlan, ALongEventTakesTheDayItHappenedOnItsOwnClock) {
   // Started at 00:30 on 5 Jan in its own time zone, still 4 Jan in UTC.
   const auto plan =
-      Plan(Runner(), {}, {Activity("2027-01-05T00:30:00", 42195, 14000, Sport::kRun, "", 120)});
+      Plan(Runner(), {}, {Activity("2027-01-05T00:30:00", 42195, 14000, Sport::kRunning, "", 120)});
   EXPECT_EQ(plan.planned.at(0).date, Date("2027-01-05"));
   EXPECT_EQ(plan.planned.at(0).where, "this week, Tuesday");
 }
 
 TEST(ImportPlan, AnotherSportIsPostedOnlyWhenChosenAndWhatIsLeftOutMovesNothing) {
   const std::vector<ImportActivity> given = {
-      Activity("2027-01-05T07:00:00", 20000, 3600, Sport::kRide),
+      Activity("2027-01-05T07:00:00", 20000, 3600, Sport::kCycling),
       Activity("2027-01-12T07:00:00", 6000)};
   auto plan = Plan(Runner(), {}, given, {meru::Choice::kChosen, meru::Choice::kAsPlanned});
   EXPECT_EQ(plan.planned.at(0).where, "this week, Tuesday");
@@ -281,22 +290,24 @@ TEST(ImportPlan, TheSameActivityTwiceInOneImportIsPostedOnce) {
     bool same;
   } cases[] = {
       // The same run exported by the watch as FIT and by a phone as GPX: 20 s and 1.5 % apart.
-      {"FIT and GPX", Activity("2027-01-05T07:00:20", 10150, 3590, Sport::kRun, "run.gpx"), true},
-      {"the same file again", Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRun, "a.fit"),
+      {"FIT and GPX", Activity("2027-01-05T07:00:20", 10150, 3590, Sport::kRunning, "run.gpx"),
        true},
+      {"the same file again",
+       Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRunning, "a.fit"), true},
       // A new reading of the same file may give another distance; the start still holds.
       {"the same file, read otherwise",
-       Activity("2027-01-05T07:00:30", 11000, 3600, Sport::kRun, "a.fit"), true},
-      {"distances 2.5 % apart", Activity("2027-01-05T07:00:10", 10250, 3600, Sport::kRun, "b"),
+       Activity("2027-01-05T07:00:30", 11000, 3600, Sport::kRunning, "a.fit"), true},
+      {"distances 2.5 % apart", Activity("2027-01-05T07:00:10", 10250, 3600, Sport::kRunning, "b"),
        false},
-      {"started 61 s apart", Activity("2027-01-05T07:01:01", 10000, 3600, Sport::kRun, "b"), false},
+      {"started 61 s apart", Activity("2027-01-05T07:01:01", 10000, 3600, Sport::kRunning, "b"),
+       false},
       // Phones name files by the time of day: the same name on another day is another run.
       {"the same name, another day",
-       Activity("2027-01-06T07:00:00", 10000, 3600, Sport::kRun, "a.fit"), false},
+       Activity("2027-01-06T07:00:00", 10000, 3600, Sport::kRunning, "a.fit"), false},
   };
   for (const auto& c : cases) {
     const std::vector<ImportActivity> given = {
-        Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRun, "a.fit"), c.second};
+        Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRunning, "a.fit"), c.second};
     const auto plan = Plan(Runner(), {}, given);
     ASSERT_EQ(plan.planned.size(), 2u);
     const auto& second = plan.planned[0].activity == 1 ? plan.planned[0] : plan.planned[1];
@@ -328,19 +339,20 @@ TEST(ImportPlan, AnActivityTheHistoryHoldsIsNotPostedAgain) {
     ImportActivity activity;
     bool posted_before;
   } cases[] = {
-      {"the same file again", Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRun, "a.fit"),
-       true},
+      {"the same file again",
+       Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRunning, "a.fit"), true},
       {"exported once more, 20 s and 1.5 % off",
-       Activity("2027-01-05T07:00:20", 10150, 3600, Sport::kRun, "a.gpx"), true},
+       Activity("2027-01-05T07:00:20", 10150, 3600, Sport::kRunning, "a.gpx"), true},
       {"the same moment on another clock",
-       Activity("2027-01-05T06:00:00", 10000, 3600, Sport::kRun, "a.tcx", 0), true},
-      {"a line in miles", Activity("2027-01-07T07:00:10", 10000, 3600, Sport::kRun, "c.gpx"), true},
-      {"started 61 s apart", Activity("2027-01-05T07:01:01", 10000, 3600, Sport::kRun, "b.fit"),
+       Activity("2027-01-05T06:00:00", 10000, 3600, Sport::kRunning, "a.tcx", 0), true},
+      {"a line in miles", Activity("2027-01-07T07:00:10", 10000, 3600, Sport::kRunning, "c.gpx"),
+       true},
+      {"started 61 s apart", Activity("2027-01-05T07:01:01", 10000, 3600, Sport::kRunning, "b.fit"),
        false},
       {"the same name another day",
-       Activity("2027-01-12T07:00:00", 10000, 3600, Sport::kRun, "a.fit"), false},
+       Activity("2027-01-12T07:00:00", 10000, 3600, Sport::kRunning, "a.fit"), false},
       // A line typed into evlog does not say when the run started.
-      {"typed the same day", Activity("2027-01-06T07:00:00", 8000, 2400, Sport::kRun, "d.fit"),
+      {"typed the same day", Activity("2027-01-06T07:00:00", 8000, 2400, Sport::kRunning, "d.fit"),
        false},
   };
   for (const auto& c : cases) {
@@ -355,7 +367,7 @@ TEST(ImportPlan, AnActivityTheHistoryHoldsIsNotPostedAgain) {
   }
   // Before the sport: a ride the history holds is told as that.
   const auto plan = Plan(Runner(), history,
-                         {Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kRide, "a.fit")});
+                         {Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kCycling, "a.fit")});
   EXPECT_EQ(plan.planned.at(0).where, "already in the history");
 }
 
@@ -433,6 +445,13 @@ const WeekCase kWeeks[] = {
      WeekSource::kWeekEnding,
      "2027-01-04",
      true},
+    // The history's weeks end elsewhere: it cannot say what the previous week is.
+    {"the stored ending date, a history that ends in another week",
+     EndingOn(1, 10, 2027),
+     {Posting("2026-12-29T19:00:00+01:00", 2, true), Posting("2027-01-12T19:00:00+01:00", 2, true)},
+     WeekSource::kWeekEnding,
+     "2027-01-04",
+     false},
     {"an ending date on another day than Sunday",
      EndingOn(1, 6, 2027),
      {},
@@ -509,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(ImportPlan, CurrentWeek, ::testing::ValuesIn(kWeeks),
 TEST(ImportPlan, AWeekNotKnownPostsNothingOnADayUntilTheUserNamesIt) {
   const std::vector<ImportActivity> given = {
       Activity("2027-01-05T07:00:00", 5000),
-      Activity("2027-01-06T07:00:00", 5000, 1800, Sport::kRide)};
+      Activity("2027-01-06T07:00:00", 5000, 1800, Sport::kCycling)};
   auto plan = Plan(Undated(), {}, given);
   EXPECT_EQ(plan.week.source, WeekSource::kUnknown);
   EXPECT_EQ(plan.planned.at(0).placement, Placement::kWeekUnknown);
