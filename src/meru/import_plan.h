@@ -95,14 +95,20 @@ struct ImportPlan {
 
 struct PlanRequest {
   const frame::ParticipantRecord& record;
-  std::span<const frame::journal::Entry> journal;  // the record's entries, oldest first
+  // This record's lines of the journal, in file order (the oldest first); other records' lines
+  // would be taken for this one's.
+  std::span<const frame::journal::Entry> journal;
   std::chrono::year_month_day today;
   std::span<const ImportActivity> activities;
-  std::optional<std::chrono::year_month_day> stated_week =
-      std::nullopt;                      // any day of the week named
+  // Any day of the week the user named as the record's current one; it stands for whatever the
+  // record and the history tell.
+  std::optional<std::chrono::year_month_day> stated_week = std::nullopt;
   std::span<const Choice> choices = {};  // empty, or one per activity
 };
 
+// Where each activity goes, taken in the order they happened (by the day and time on the clock
+// where each happened): each one posted moves the record on for the next, as posting them one
+// after the other will.
 ImportPlan PlanImport(const PlanRequest& request);
 
 // The record's current week as the record and its history tell it.
