@@ -365,6 +365,9 @@ TEST(ImportPlan, AnActivityTheHistoryHoldsIsNotPostedAgain) {
       EXPECT_TRUE(meru::Posts(p.placement)) << c.what << ": " << p.where;
     }
   }
+  // Choosing it in the list does not post it again.
+  const auto chosen = Plan(Runner(), history, {cases[0].activity}, {meru::Choice::kChosen});
+  EXPECT_EQ(chosen.planned.at(0).placement, Placement::kAlreadyPosted);
   // Before the sport: a ride the history holds is told as that.
   const auto plan = Plan(Runner(), history,
                          {Activity("2027-01-05T07:00:00", 10000, 3600, Sport::kCycling, "a.fit")});
