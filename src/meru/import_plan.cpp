@@ -189,15 +189,6 @@ float Kilometres(const ImportActivity& a) {
   return km >= 0 ? km : 0;  // also for a distance that is not a number
 }
 
-// The distance in the record's unit, cut to a tenth as evlog cuts a distance typed in kilometres.
-float PostedDistance(float kilometres, char units_code) {
-  float d = screen::RoundToTenth(kilometres + screen::kRoundingAddend);
-  if (!frame::InKilometres(units_code)) {
-    d = screen::RoundToTenth(d * screen::kKilometresToMiles + screen::kRoundingAddend);
-  }
-  return d;
-}
-
 sys_seconds UtcStart(const ImportActivity& a) {
   return sys_seconds{a.start.time_since_epoch()} - a.utc_offset;
 }
@@ -364,7 +355,7 @@ ImportPlan PlanImport(const PlanRequest& q) {
     p.date = year_month_day{day};
     p.weekday = WeekdayOf(day);
     p.typed_kilometres = Kilometres(a);
-    p.distance = PostedDistance(p.typed_kilometres, r.UnitsCode);
+    p.distance = screen::PostedDistance(p.typed_kilometres, 'k', r.UnitsCode);
     // The moving time in whole seconds, to the nearest (ties to even).
     const auto whole = screen::RoundToInt32(a.moving_s);
     const int32_t total = whole && *whole > 0 ? *whole : 0;
