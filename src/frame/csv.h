@@ -31,6 +31,16 @@ inline std::string Field(std::string_view text) {
   return out + '"';
 }
 
+// A text for a spreadsheet: one that begins with =, +, -, @, a tab or a CR would be taken for a
+// formula and run, so a ' goes before it. For the text fields of the exports only: numbers keep
+// their signs, and rwc.jnl keeps its texts as they are.
+inline std::string SpreadsheetText(std::string_view text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    return "'" + std::string(text);
+  }
+  return std::string(text);
+}
+
 // A name field of a record (code page 437, blank-padded) as UTF-8 without its padding.
 inline std::string Name(std::string_view cp437_field) {
   const std::string text = platform::cp437::ToUtf8(cp437_field);

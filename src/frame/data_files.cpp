@@ -21,17 +21,13 @@ bool IsTempLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// ".rwc.ovl.Ab3xYz" as mkstemp completes the name a rewrite of rwc.ovl or rwc.cnf gives it.
+// The middle of a temporary file's name, between the name of the file it replaces and the six
+// characters mkstemp chooses: no name a user gives a file of their own looks like it.
+constexpr std::string_view kTempMark = ".tmp-";
+
+// ".rwc.ovl.tmp-Ab3xYz", as a rewrite of rwc.ovl or rwc.cnf names its new file.
 bool IsOurTempName(std::string_view name) {
-  constexpr size_t kLength = 1 + 7 + 1 + 6;
-  if (name.size() != kLength || name[0] != '.' || name[8] != '.') return false;
-  std::string base(name.substr(1, 7));
-  for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (base != "rwc.ovl" && base != "rwc.cnf") return false;
-  for (char c : name.substr(9)) {
-    if (!IsTempLetter(c)) return false;
-  }
-  return true;
+  return IsTempFileOf(name, "rwc.ovl") || IsTempFileOf(name, "rwc.cnf");
 }
 
 // After a rewrite whose end is uncertain, the file tells the truth: the new content in place is
@@ -195,11 +191,20 @@ std::string HandoffLine(const HandoffState& s) {
          std::to_string(s.HandoffNumber6);
 }
 
-WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view content, Link link) {
+WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view content, Link link,
+                        bool* own_file) {
   std::filesystem::path target = path;
+  if (own_file != nullptr) *own_file = false;
   if (link == Link::kWriteThrough) {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) == 0) {
+    struct stat aim {};
+    // A link someone else planted in a shared folder, or one to someone else's file, is no
+    // configuration shared on purpose: the file gets a file of its own instead.
+    if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode) &&
+        ::stat(path.c_str(), &aim) == 0 && S_ISREG(aim.st_mode) &&
+        (entry.st_uid != ::geteuid() || aim.st_uid != ::geteuid())) {
+      if (own_file != nullptr) *own_file = true;
+    } else if (::lstat(path.c_str(), &entry) == 0) {
       if (S_ISLNK(entry.st_mode)) {
         // A link that leads nowhere is not followed: a file is never created at its target.
         char* resolved = ::realpath(path.c_str(), nullptr);
@@ -214,7 +219,8 @@ WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view cont
     }
   }
   const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp =
+      (dir / ("." + target.filename().string() + std::string(kTempMark) + "XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return WriteResult::kNotWritten;
   bool ok = true;
@@ -247,6 +253,29 @@ WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view cont
   const bool flushed = platform::io::FlushAll(dir_fd);
   ::close(dir_fd);
   return flushed ? WriteResult::kWritten : ReadBack(target, content);
+}
+
+bool IsTempFileOf(std::string_view name, std::string_view file) {
+  const size_t length = 1 + file.size() + kTempMark.size() + 6;
+  if (name.size() != length || name[0] != '.' ||
+      name.substr(1 + file.size(), kTempMark.size()) != kTempMark) {
+    return false;
+  }
+  // The name of the file replaced is kept in the case it was found in: files from a DOS disk keep
+  // their upper-case names.
+  const std::string_view base = name.substr(1, file.size());
+  bool lower = true, upper = true;
+  for (size_t i = 0; i < file.size(); ++i) {
+    const char c = file[i];
+    const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    lower = lower && base[i] == c;
+    upper = upper && base[i] == up;
+  }
+  if (!lower && !upper) return false;
+  for (char c : name.substr(1 + file.size() + kTempMark.size())) {
+    if (!IsTempLetter(c)) return false;
+  }
+  return true;
 }
 
 WriteResult WriteHandoff(const std::filesystem::path& path, const HandoffState& state) {

@@ -74,15 +74,22 @@ enum class Link { kReplace, kWriteThrough };
 // one, keeping its name and permissions. kNotWritten leaves the old file untouched.
 WriteResult WriteHandoff(const std::filesystem::path& path, const HandoffState& state);
 // The same replacement for any small text file of the system. With Link::kWriteThrough a
-// symlink's target is replaced in its own folder; only a regular file, or none, is replaced then.
+// symlink's target is replaced in its own folder when the link and its target belong to the user
+// running the program; only a regular file, or none, is replaced then. A link of another user's,
+// or to another user's file, is replaced by a file of its own instead, and own_file says so.
 WriteResult ReplaceFile(const std::filesystem::path& path, std::string_view content,
-                        Link link = Link::kReplace);
+                        Link link = Link::kReplace, bool* own_file = nullptr);
 // The one line of rwc.cnf: its five items in double quotes, with commas between and CR LF.
 std::string DisplayConfigLine(const std::array<std::string, 5>& items);
 
+// Whether name is that of the new file a rewrite of file (a name such as "rwc.ovl") makes beside
+// it: ".rwc.ovl.tmp-Ab3xYz", the name in lower or upper case, the mark, and six letters or digits.
+// No name a user gives a file of their own looks like it.
+bool IsTempFileOf(std::string_view name, std::string_view file);
 // Removes what a rewrite leaves behind when a program ends between creating its temporary file
-// and renaming it: only regular files of this user named .rwc.ovl.XXXXXX or .rwc.cnf.XXXXXX (in
-// any case of letters) and last changed before older_than.
+// and renaming it: only regular files of this user named .rwc.ovl.tmp-XXXXXX or
+// .rwc.cnf.tmp-XXXXXX (the name in lower or upper case, as the file replaced had it) and last
+// changed before older_than.
 void RemoveLeftovers(const std::filesystem::path& dir, std::time_t older_than);
 // Temporary files changed this recently may belong to a program writing right now.
 inline constexpr std::time_t kLeftoverAge = 60;

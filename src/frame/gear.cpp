@@ -151,17 +151,13 @@ class GearLock {
 // Under the lock no other writer is at work, so every such file is left over.
 void RemoveLeftovers(const std::filesystem::path& path) {
   const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string prefix = "." + path.filename().string() + ".";
-  for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string file_name = path.filename().string();
   DIR* entries = ::opendir(dir.c_str());
   if (entries == nullptr) return;
   const uid_t me = ::geteuid();
   while (const dirent* entry = ::readdir(entries)) {
-    std::string name = entry->d_name;
-    if (name.size() != prefix.size() + 6) continue;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string name = entry->d_name;
+    if (!IsTempFileOf(name, file_name)) continue;
     struct stat st {};
     const auto file = dir / name;
     if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;

@@ -544,7 +544,11 @@ std::string Line(const Entry& entry) {
 }
 
 std::string ExportLine(const Entry& entry) {
-  std::string line = Joined(FieldsOf(entry));
+  std::vector<std::string> fields = FieldsOf(entry);
+  for (Column c : {kLastNameColumn, kFirstNameColumn, kSourceColumn, kGearColumn}) {
+    fields[c] = csv::SpreadsheetText(fields[c]);
+  }
+  std::string line = Joined(fields);
   line.back() = '\r';
   return line + "\n";
 }

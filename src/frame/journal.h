@@ -69,7 +69,8 @@ std::string_view ExportHeader();
 // characters, and the imported ones are cut to kLongestText bytes, so that every line written
 // stays well below kLongestLine.
 std::string Line(const Entry& entry);
-// The entry as the export writes it: the columns of ExportHeader, ended by CR LF.
+// The entry as the export writes it: the columns of ExportHeader, ended by CR LF, with the texts
+// a spreadsheet would take for formulas made plain (csv::SpreadsheetText).
 std::string ExportLine(const Entry& entry);
 // The entry a line written under this program's own header holds (with or without its line
 // end); nothing when it does not parse.

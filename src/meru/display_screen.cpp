@@ -111,11 +111,18 @@ void DisplayScreen(MeruState& s) {
           index(fields, 1) == index(before, 1)
               ? s.config.items[4]
               : std::string(kSoundItems[static_cast<size_t>(index(fields, 1))])};
-      switch (
-          frame::ReplaceFile(*path, frame::DisplayConfigLine(items), frame::Link::kWriteThrough)) {
+      bool own_file = false;
+      switch (frame::ReplaceFile(*path, frame::DisplayConfigLine(items), frame::Link::kWriteThrough,
+                                 &own_file)) {
         case frame::WriteResult::kWritten:
           s.ApplyConfig(frame::ReadDisplayConfig(*path));
-          s.Say("Display settings saved in rwc.cnf.");
+          if (own_file) {
+            s.Say(
+                "Display settings saved in a file of rwc.cnf's own: it linked to another "
+                "user's file.");
+          } else {
+            s.Say("Display settings saved in rwc.cnf.");
+          }
           return;
         case frame::WriteResult::kDiskError:
           // The new settings are in the file: saving them again would change nothing.

@@ -68,17 +68,19 @@ std::vector<std::string> Columns() {
 }
 
 std::vector<std::string> Fields(int n, const frame::ParticipantRecord& r) {
-  std::vector<std::string> f = {std::to_string(n),
-                                frame::csv::Name({r.LastName.data(), r.LastName.size()}),
-                                frame::csv::Name({r.FirstName.data(), r.FirstName.size()}),
-                                platform::cp437::ToUtf8(std::string(1, r.ActivityCode)),
-                                platform::cp437::ToUtf8(std::string(1, r.UnitsCode)),
-                                Number(r.WeekGoalDistance),
-                                Number(r.WeekGoalRate),
-                                Number(r.PrevWeekGoalDistance),
-                                Number(r.PrevWeekGoalRate),
-                                Date(r.StartMonth, r.StartDay, r.StartYear),
-                                Number(r.LifetimeDistance)};
+  using frame::csv::SpreadsheetText;
+  std::vector<std::string> f = {
+      std::to_string(n),
+      SpreadsheetText(frame::csv::Name({r.LastName.data(), r.LastName.size()})),
+      SpreadsheetText(frame::csv::Name({r.FirstName.data(), r.FirstName.size()})),
+      SpreadsheetText(platform::cp437::ToUtf8(std::string(1, r.ActivityCode))),
+      SpreadsheetText(platform::cp437::ToUtf8(std::string(1, r.UnitsCode))),
+      Number(r.WeekGoalDistance),
+      Number(r.WeekGoalRate),
+      Number(r.PrevWeekGoalDistance),
+      Number(r.PrevWeekGoalRate),
+      Date(r.StartMonth, r.StartDay, r.StartYear),
+      Number(r.LifetimeDistance)};
   for (const auto& e : r.LongEvents) {
     f.push_back(Date(e.Month, e.Day, e.Year));
     f.push_back(Number(e.Distance));

@@ -274,19 +274,58 @@ TEST(RemoveLeftovers, TakesOnlyOurOldTemporaryFiles) {
     const utimbuf times{now - seconds, now - seconds};
     ASSERT_EQ(::utime(bench.File(name).c_str(), &times), 0) << name;
   };
+  // Only the first two are temporary files of a rewrite; the others are a user's own, or look
+  // like what earlier versions named theirs.
   for (const std::string name :
-       {".rwc.ovl.Ab3xYz", ".RWC.CNF.q9Z0aa", ".rwc.cnf.recent", ".rwc.db2.Ab3xYz",
-        ".rwc.ovl.Ab3xY", ".rwc.ovl.Ab-xYz", "rwc.ovl"}) {
+       {".rwc.ovl.tmp-Ab3xYz", ".RWC.CNF.tmp-q9Z0aa", ".rwc.cnf.tmp-recent", ".rwc.cnf.backup",
+        ".RWC.OVL.stuvwx", ".rwc.ovl.Ab3xYz", ".rwc.ovl.TMP-Ab3xYz", ".Rwc.Ovl.tmp-Ab3xYz",
+        ".rwc.db2.tmp-Ab3xYz", ".rwc.ovl.tmp-Ab3xY", ".rwc.ovl.tmp-Ab-xYz", "rwc.ovl"}) {
     bench.WriteText(name, "x");
-    age(name, name == ".rwc.cnf.recent" ? 5 : 3600);
+    age(name, name == ".rwc.cnf.tmp-recent" ? 5 : 3600);
   }
-  std::filesystem::create_directory(bench.File(".rwc.ovl.dir123"));
-  std::filesystem::create_symlink("rwc.ovl", bench.File(".rwc.cnf.link12"));
+  std::filesystem::create_directory(bench.File(".rwc.ovl.tmp-dir123"));
+  std::filesystem::create_symlink("rwc.ovl", bench.File(".rwc.cnf.tmp-link12"));
   RemoveLeftovers(bench.dir(), now - kLeftoverAge);
-  EXPECT_EQ(Entries(bench.dir()),
-            (std::vector<std::string>{".rwc.cnf.link12", ".rwc.cnf.recent", ".rwc.db2.Ab3xYz",
-                                      ".rwc.ovl.Ab-xYz", ".rwc.ovl.Ab3xY", ".rwc.ovl.dir123",
-                                      "rwc.ovl"}));
+  EXPECT_EQ(
+      Entries(bench.dir()),
+      (std::vector<std::string>{".RWC.OVL.stuvwx", ".Rwc.Ovl.tmp-Ab3xYz", ".rwc.cnf.backup",
+                                ".rwc.cnf.tmp-link12", ".rwc.cnf.tmp-recent", ".rwc.db2.tmp-Ab3xYz",
+                                ".rwc.ovl.Ab3xYz", ".rwc.ovl.TMP-Ab3xYz", ".rwc.ovl.tmp-Ab-xYz",
+                                ".rwc.ovl.tmp-Ab3xY", ".rwc.ovl.tmp-dir123", "rwc.ovl"}));
+}
+
+// A link in a shared folder that someone else planted, or that leads to someone else's file, is
+// not written through: rwc.cnf becomes a file of its own. Changing owners needs root, as the
+// test command runs.
+TEST(ReplaceFile, ALinkOfAnotherUserGetsAFileOfItsOwn) {
+  ASSERT_EQ(::geteuid(), 0u) << "this test gives files to another user, which needs root";
+  constexpr uid_t kOther = 4242;
+  for (const bool link_is_theirs : {true, false}) {
+    testing::TestBench bench;
+    bench.WriteText("elsewhere.cnf", "theirs");
+    std::filesystem::create_symlink(bench.File("elsewhere.cnf"), bench.File("rwc.cnf"));
+    if (link_is_theirs) {
+      ASSERT_EQ(::lchown(bench.File("rwc.cnf").c_str(), kOther, kOther), 0);
+    } else {
+      ASSERT_EQ(::chown(bench.File("elsewhere.cnf").c_str(), kOther, kOther), 0);
+    }
+    bool own_file = false;
+    EXPECT_EQ(ReplaceFile(bench.File("rwc.cnf"), "new", Link::kWriteThrough, &own_file),
+              WriteResult::kWritten);
+    EXPECT_TRUE(own_file);
+    EXPECT_FALSE(std::filesystem::is_symlink(bench.File("rwc.cnf")));
+    EXPECT_EQ(bench.ReadText("rwc.cnf"), "new");
+    EXPECT_EQ(bench.ReadText("elsewhere.cnf"), "theirs");
+  }
+  // The user's own link to their own file is written through, and says nothing.
+  testing::TestBench bench;
+  bench.WriteText("mine.cnf", "old");
+  std::filesystem::create_symlink(bench.File("mine.cnf"), bench.File("rwc.cnf"));
+  bool own_file = true;
+  EXPECT_EQ(ReplaceFile(bench.File("rwc.cnf"), "new", Link::kWriteThrough, &own_file),
+            WriteResult::kWritten);
+  EXPECT_FALSE(own_file);
+  EXPECT_EQ(bench.ReadText("mine.cnf"), "new");
 }
 
 }  // namespace

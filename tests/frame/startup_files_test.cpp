@@ -92,16 +92,16 @@ TEST(Startup, RemovesOldLeftoversOfACrashedRewrite) {
   bench.WriteRecords({testing::SampleRunner()});
   bench.WriteHandoff(1);
   const std::time_t now = std::time(nullptr);
-  bench.WriteText(".rwc.ovl.k3Jd9Q", "\"M\",\"w\",\"y\"");
-  bench.WriteText(".rwc.cnf.a1B2c3", "x");
+  bench.WriteText(".rwc.ovl.tmp-k3Jd9Q", "\"M\",\"w\",\"y\"");
+  bench.WriteText(".rwc.cnf.tmp-a1B2c3", "x");
   const utimbuf hour_ago{now - 3600, now - 3600};
-  ASSERT_EQ(::utime(bench.File(".rwc.ovl.k3Jd9Q").c_str(), &hour_ago), 0);
+  ASSERT_EQ(::utime(bench.File(".rwc.ovl.tmp-k3Jd9Q").c_str(), &hour_ago), 0);
   char color_set = 0;
   bench.device.Press(Plain(keys::kEsc));
   bench.Run(Probe(&color_set));
-  EXPECT_FALSE(std::filesystem::exists(bench.File(".rwc.ovl.k3Jd9Q")));
+  EXPECT_FALSE(std::filesystem::exists(bench.File(".rwc.ovl.tmp-k3Jd9Q")));
   // Just made: perhaps another program's rewrite under way.
-  EXPECT_TRUE(std::filesystem::exists(bench.File(".rwc.cnf.a1B2c3")));
+  EXPECT_TRUE(std::filesystem::exists(bench.File(".rwc.cnf.tmp-a1B2c3")));
 }
 
 TEST(Startup, AHandoffWrittenOnAFailingDiskHoldsOneLineAndMeruStarts) {

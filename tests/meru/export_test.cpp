@@ -169,5 +169,58 @@ TEST(Export, HistoryKeepsTheLinesThatParseAndCountsTheOthers) {
   EXPECT_EQ(csv, std::string(frame::journal::ExportHeader()) + "\r\n" + exported + exported);
 }
 
+// A name a spreadsheet would run as a formula gets a leading ' in both exports; numbers keep their
+// signs, and rwc.jnl itself keeps the name as it is.
+TEST(Export, TextsThatASpreadsheetWouldRunArePlain) {
+  struct Case {
+    std::string name;
+    std::string exported;
+  } cases[] = {
+      {"=HYPERLINK(x)", "'=HYPERLINK(x)"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"+Smith", "'+Smith"},
+      {"-Smith", "'-Smith"},
+      {"Smith-Jones", "Smith-Jones"},
+  };
+  for (const auto& c : cases) {
+    testing::TestBench bench;
+    std::array<uint8_t, frame::kRecordSize> raw{};
+    std::memset(raw.data(), ' ', 37);
+    std::memcpy(raw.data() + 2, c.name.data(), c.name.size());
+    raw[0] = '=';  // an activity code no program writes
+    Put<double>(raw, 153, -5.5);
+    {
+      std::ofstream out(bench.File("rwc.db2"), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+    }
+    std::string csv;
+    std::string error;
+    ASSERT_TRUE(ExportRecords(bench.File("rwc.db2"), Into(csv), error)) << error;
+    auto fields = SplitCsv(Lines(csv).at(1));
+    EXPECT_EQ(fields.at(1), c.exported);
+    EXPECT_EQ(fields.at(3), "'=");
+    EXPECT_EQ(fields.at(10), "-5.5");
+
+    frame::journal::Entry e;
+    e.posted = "2026-12-24T18:05:09+01:00";
+    e.record = 1;
+    e.kind = frame::journal::Kind::kReversal;
+    e.weekday = 3;
+    e.distance = -5;
+    e.last_name = c.name;
+    e.gear = c.name;
+    bench.WriteText("rwc.jnl",
+                    std::string(frame::journal::Header()) + "\r\n" + frame::journal::Line(e));
+    csv.clear();
+    int skipped = -1;
+    ASSERT_TRUE(ExportHistory(bench.File("rwc.jnl"), Into(csv), skipped, error)) << error;
+    fields = SplitCsv(Lines(csv).at(1));
+    EXPECT_EQ(fields.at(2), c.exported);
+    EXPECT_EQ(fields.at(9), "-5");
+    EXPECT_EQ(fields.at(21), c.exported);
+    EXPECT_EQ(frame::journal::ReadAll(bench.File("rwc.jnl")).entries.at(0).last_name, c.name);
+  }
+}
+
 }  // namespace
 }  // namespace rwc::meru

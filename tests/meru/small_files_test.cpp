@@ -51,16 +51,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StrangeFilesForMeru,
 TEST(MeruStart, RemovesOnlyOldLeftoversOfACrashedRewrite) {
   MeruBench bench;
   bench.WriteRecords({Named('r', 'm', "Smith", "Joanna")});
-  bench.WriteText(".rwc.ovl.Qw3rT9", "\"F\",\"e\"");
-  bench.WriteText(".rwc.cnf.Zx8cV7", "\"1\"");
+  bench.WriteText(".rwc.ovl.tmp-Qw3rT9", "\"F\",\"e\"");
+  bench.WriteText(".rwc.cnf.tmp-Zx8cV7", "\"1\"");
   const std::time_t hour_ago = std::time(nullptr) - 3600;
   const utimbuf old{hour_ago, hour_ago};
-  ASSERT_EQ(::utime(bench.File(".rwc.ovl.Qw3rT9").c_str(), &old), 0);
+  ASSERT_EQ(::utime(bench.File(".rwc.ovl.tmp-Qw3rT9").c_str(), &old), 0);
   bench.Press(kEsc);
   bench.Run();
-  EXPECT_FALSE(std::filesystem::exists(bench.File(".rwc.ovl.Qw3rT9")));
+  EXPECT_FALSE(std::filesystem::exists(bench.File(".rwc.ovl.tmp-Qw3rT9")));
   // Just made: perhaps a program replacing rwc.cnf right now.
-  EXPECT_TRUE(std::filesystem::exists(bench.File(".rwc.cnf.Zx8cV7")));
+  EXPECT_TRUE(std::filesystem::exists(bench.File(".rwc.cnf.tmp-Zx8cV7")));
 }
 
 TEST(Display, ASymlinkedRwcCnfGetsTheNewSettingsAtItsTarget) {
