@@ -35,9 +35,8 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
   // The gear current for the participant now; evlog's screens leave gear to meru.
   e.gear = frame::gear::CurrentName(rec.frame.DataPath(frame::gear::kFileName), e.record);
   std::string error;
-  journal::PassMissed(rec.frame.machine.launcher,
-                      journal::Append(rec.frame.DataPath(journal::kFileName), e, error) !=
-                          journal::Appended::kWritten);
+  journal::PassHistory(rec.frame.machine.launcher,
+                       journal::Append(rec.frame.DataPath(journal::kFileName), e, error));
 }
 
 }  // namespace rwc::evlog

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "frame/csv.h"
+#include "frame/session.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
 
@@ -668,14 +669,18 @@ Appended Append(const std::filesystem::path& path, const Entry& entry, std::stri
   return result;
 }
 
-void PassMissed(platform::Launcher& launcher, bool missed) {
-  launcher.HandOn(kMissedSetting, missed ? std::optional<std::string>("y") : std::nullopt);
+void PassHistory(platform::Launcher& launcher, Appended appended) {
+  session::PassNews(launcher, kMissedSetting,
+                    appended == Appended::kWritten     ? std::nullopt
+                    : appended == Appended::kUnflushed ? std::optional<std::string>("unflushed")
+                                                       : std::optional<std::string>("missed"));
 }
 
-bool TakeMissed(platform::Launcher& launcher) {
-  const bool missed = launcher.Inherited(kMissedSetting) == std::optional<std::string>("y");
-  launcher.HandOn(kMissedSetting, std::nullopt);
-  return missed;
+Appended TakeHistory(platform::Launcher& launcher) {
+  const auto news = session::TakeNews(launcher, kMissedSetting);
+  if (news == std::optional<std::string>("missed")) return Appended::kMissed;
+  if (news == std::optional<std::string>("unflushed")) return Appended::kUnflushed;
+  return Appended::kWritten;
 }
 
 Reading ReadAll(const std::filesystem::path& path) {

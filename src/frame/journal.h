@@ -102,14 +102,15 @@ enum class Appended {
 };
 Appended Append(const std::filesystem::path& path, const Entry& entry, std::string& error);
 
-// evlog starts meru in its own place; whether the history missed the event just posted goes to
-// that meru as a setting it inherits (the environment), since rwc.ovl keeps the six items the PC
-// knew.
+// evlog starts meru in its own place; what became of the history line of the event just posted
+// goes to that meru as news of the session (session::PassNews), since rwc.ovl keeps the six items
+// the PC knew. Nothing is passed for a line on the disk.
 inline constexpr std::string_view kMissedSetting = "RWC_HISTORY_MISSED";
-void PassMissed(platform::Launcher& launcher, bool missed);
-// True when the program that started this one said the history missed its posting; the setting
-// is taken, so that the programs started from here do not inherit it.
-bool TakeMissed(platform::Launcher& launcher);
+void PassHistory(platform::Launcher& launcher, Appended appended);
+// What the program that started this one said of its history line: kWritten when it said
+// nothing (or the setting came from elsewhere). The setting is taken, so that the programs
+// started from here do not inherit it.
+Appended TakeHistory(platform::Launcher& launcher);
 
 struct Reading {
   std::vector<Entry> entries;

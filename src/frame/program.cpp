@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/session.h"
 #include "platform/cp437.h"
 
 namespace rwc::frame {
@@ -73,6 +74,19 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
       throw StartupError(error);
     }
     frame.handoff = *handoff;
+    // Two sessions on one folder that start a program at the same moment both write rwc.ovl, and
+    // both programs would read the one written last. The participant this session's meru chose
+    // travels in the return point as well, and holds.
+    if (const auto point = session::InheritedReturn(machine.launcher, handoff_path)) {
+      if (point->participant != frame.handoff.RecordNumber ||
+          point->ModuleCode != frame.handoff.ModuleCode) {
+        frame.handoff.RecordNumber = static_cast<int16_t>(point->participant);
+        frame.handoff.ModuleCode = point->ModuleCode;
+        frame.handoff.UpdatedFlag = "n";
+        frame.handoff.HandoffText5 = std::to_string(point->list_top);
+        frame.handoff.HandoffNumber6 = static_cast<int16_t>(point->functions_item);
+      }
+    }
     const auto db_path = frame.DataPath("rwc.db2");
     switch (frame.records.Open(db_path, program.record_access)) {
       case IoStatus::kOk:
@@ -110,9 +124,17 @@ int RunProgram(platform::Machine& machine, const ProgramDescription& program) {
   frame.roles = FillColorRoles(frame.ColorSet());
   // The program's own work, then the hand-off write-back that tells meru an event was posted.
   const bool posted = program.work ? program.work(frame) : false;
+  // The meru started next learns of the posting from this session's news, whatever becomes of
+  // rwc.ovl, so that a failed rewrite never makes a posted event look unposted.
+  session::PassNews(
+      machine.launcher, session::kPostedSetting,
+      posted ? std::optional<std::string>(std::to_string(frame.RecordNumber())) : std::nullopt);
   if (posted) {
     frame.handoff.UpdatedFlag = "y";
-    WriteHandoff(frame.DataPath("rwc.ovl"), frame.handoff);
+    const WriteResult rewritten = WriteHandoff(frame.DataPath("rwc.ovl"), frame.handoff);
+    if (rewritten != WriteResult::kWritten && program.handoff_not_rewritten) {
+      program.handoff_not_rewritten(frame, rewritten);
+    }
   }
   // Back to the main menu.
   return ReturnToMain(frame);

@@ -66,6 +66,9 @@ struct ProgramDescription {
   // The programs that play tones open the sound card with this; the others leave it empty and so
   // do not carry the audio library.
   std::function<std::unique_ptr<platform::TonePlayer>()> open_tone_player = {};
+  // evlog says on its own screen that rwc.ovl was not rewritten after a posting (kNotWritten) or
+  // was, with an error from the disk (kDiskError), before meru starts.
+  std::function<void(FrameState&, WriteResult)> handoff_not_rewritten = {};
   // lifestat only reads rwc.db2; the others write it, and only read it when writing is refused.
   OpenMode record_access = OpenMode::kReadWriteOrReadOnly;
 };

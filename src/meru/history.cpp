@@ -16,6 +16,9 @@ using frame::journal::Entry;
 using frame::journal::Kind;
 
 constexpr std::string_view kMissed = "; the history missed it.";
+constexpr std::string_view kUnflushed =
+    "; its history line was written, but the disk reported an error.";
+constexpr std::string_view kAlsoMissed = " The history missed it.";
 
 bool IsEvent(const Entry& e) {
   return e.kind == Kind::kEvent || e.kind == Kind::kReversal;
@@ -114,9 +117,10 @@ std::vector<PeriodTotal> YearTotals(const std::vector<Entry>& events, char unit)
   });
 }
 
-bool JournalChange(const MeruState& s, int n, const frame::ParticipantRecord& written, Kind kind) {
+frame::journal::Appended JournalChange(const MeruState& s, int n,
+                                       const frame::ParticipantRecord& written, Kind kind) {
   const auto path = s.DataPath(frame::journal::kFileName);
-  if (!path) return false;
+  if (!path) return frame::journal::Appended::kMissed;
   Entry e = frame::journal::For(n, written, kind);
   if (kind == Kind::kNewYear) {
     e.year = written.CurYear;
@@ -126,15 +130,20 @@ bool JournalChange(const MeruState& s, int n, const frame::ParticipantRecord& wr
     e.goal_rate = written.WeekGoalRate;
   }
   std::string error;
-  return frame::journal::Append(*path, e, error) == frame::journal::Appended::kWritten;
+  return frame::journal::Append(*path, e, error);
 }
 
-void SayDone(MeruState& s, const std::string& done, bool journaled) {
-  if (journaled) {
+void SayDone(MeruState& s, const std::string& done, frame::journal::Appended history) {
+  using frame::journal::Appended;
+  if (history == Appended::kWritten) {
     s.Say(done + ".");
   } else {
-    s.Fail(done + std::string(kMissed));
+    s.Fail(done + std::string(history == Appended::kMissed ? kMissed : kUnflushed));
   }
+}
+
+void SayDiskError(MeruState& s, const std::string& warning, frame::journal::Appended history) {
+  s.Fail(warning + std::string(history == frame::journal::Appended::kMissed ? kAlsoMissed : ""));
 }
 
 std::chrono::year_month_day Today() {

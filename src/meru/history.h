@@ -48,12 +48,16 @@ std::vector<PeriodTotal> MonthTotals(const std::vector<frame::journal::Entry>& e
 std::vector<PeriodTotal> YearTotals(const std::vector<frame::journal::Entry>& events, char unit);
 
 // Appends the line of a change meru made to record n (a new year, a weekly goal) to rwc.jnl,
-// from the record as written; false when the history missed it.
-bool JournalChange(const MeruState& s, int n, const frame::ParticipantRecord& written,
-                   frame::journal::Kind kind);
-// "done." on the message line, or, when the history missed the change, "done; the history missed
-// it." as an error.
-void SayDone(MeruState& s, const std::string& done, bool journaled);
+// from the record as written, and says what became of it.
+frame::journal::Appended JournalChange(const MeruState& s, int n,
+                                       const frame::ParticipantRecord& written,
+                                       frame::journal::Kind kind);
+// The message line after a change: "done." or, as an error, done with what became of its history
+// line when it is not on the disk.
+void SayDone(MeruState& s, const std::string& done, frame::journal::Appended history);
+// The same when the record's write reported an error from the disk: that warning, as an error,
+// and whether the history missed the change too (a line written with the error is told by it).
+void SayDiskError(MeruState& s, const std::string& warning, frame::journal::Appended history);
 
 // Today's date on this computer's calendar.
 std::chrono::year_month_day Today();

@@ -1,8 +1,6 @@
 // The hand-off to the three programs and back.
 #include "meru/launch.h"
 
-#include <system_error>
-
 #include "frame/journal.h"
 #include "frame/record.h"
 #include "meru/history.h"
@@ -11,41 +9,15 @@
 namespace rwc::meru {
 namespace {
 
-constexpr std::string_view kPosted = "Event posted for ";
-constexpr std::string_view kNotRewritten =
-    "rwc.ovl could not be rewritten, so this posting may be announced again.";
+using frame::session::DataFolder;
 
-// The folder that holds rwc.ovl, the same text for every session that works on it.
-std::string DataFolder(const std::filesystem::path& ovl) {
-  std::error_code error;
-  auto folder = std::filesystem::weakly_canonical(ovl, error).parent_path();
-  if (error) folder = std::filesystem::absolute(ovl, error).lexically_normal().parent_path();
-  return folder.string();
-}
-constexpr std::string_view kMissedAlone = "An event was posted, but the history missed it.";
+constexpr std::string_view kPosted = "Event posted for ";
+// After the announcement, when rwc.ovl's posting mark could not be cleared.
+constexpr std::string_view kNotRewritten = " rwc.ovl could not be rewritten: check the disk.";
+constexpr std::string_view kRewrittenDiskError =
+    " rwc.ovl was rewritten, but the disk reported an error: check the disk.";
 
 }  // namespace
-
-std::string ReturnText(const ReturnPoint& point) {
-  return std::to_string(point.participant) + "," + std::to_string(point.list_top) + "," +
-         std::to_string(point.functions_item) + "," + point.ModuleCode + "," + point.folder;
-}
-
-std::optional<ReturnPoint> ParseReturn(std::string_view text) {
-  std::string_view items[4];
-  for (auto& item : items) {
-    const size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
-    item = text.substr(0, comma);
-    text.remove_prefix(comma + 1);
-  }
-  const auto participant = frame::ParseInteger(items[0]);
-  const auto list_top = frame::ParseInteger(items[1]);
-  const auto functions_item = frame::ParseInteger(items[2]);
-  if (!participant || !list_top || !functions_item || text.empty()) return std::nullopt;
-  return ReturnPoint{*participant, *list_top, *functions_item, std::string(items[3]),
-                     std::string(text)};
-}
 
 frame::HandoffState HandoffFor(const MeruState& s, int record_number,
                                const ProgramToStart& program) {
@@ -89,19 +61,23 @@ bool StartProgram(MeruState& s, int record_number, const ProgramToStart& program
 std::optional<int> TakeHandoff(MeruState& s) {
   auto& launcher = s.machine.launcher;
   // Taken first, so that a posting by an evlog started from the shell is told about as well.
-  const bool missed = frame::journal::TakeMissed(launcher);
-  auto missed_alone = [&]() -> std::optional<int> {
-    if (missed) s.Fail(std::string(kMissedAlone));
-    return std::nullopt;
+  const auto history = frame::journal::TakeHistory(launcher);
+  const auto posted_news = frame::session::TakeNews(launcher, frame::session::kPostedSetting);
+  // The record evlog posted to; 0 when it posted nothing.
+  const int posted = posted_news ? frame::ParseInteger(*posted_news).value_or(0) : 0;
+  const auto announce = [&](int n) {
+    SayDone(
+        s, std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))),
+        history);
   };
-  const auto text = launcher.Inherited(kReturnSetting);
-  if (!text) return missed_alone();
+  const auto path = s.DataPath("rwc.ovl");
+  const auto point = path ? frame::session::InheritedReturn(launcher, *path) : std::nullopt;
   // Taken once: each program this meru starts is handed a return point of its own.
   launcher.HandOn(kReturnSetting, std::nullopt);
-  const auto point = ParseReturn(*text);
-  const auto path = s.DataPath("rwc.ovl");
-  // A return point for another data folder is not this session's.
-  if (!point || !path || point->folder != DataFolder(*path)) return missed_alone();
+  if (!point) {
+    if (posted >= 1 && posted <= s.Count()) announce(posted);
+    return std::nullopt;
+  }
   const int n = point->participant;
   if (n < 1 || n > s.Count()) {
     s.Fail("Record " + std::to_string(n) + " is no longer in rwc.db2.");
@@ -111,24 +87,21 @@ std::optional<int> TakeHandoff(MeruState& s) {
   s.pointed = n;
   s.functions_item = point->functions_item;
 
-  if (point->ModuleCode != kEvlog.ModuleCode) return n;
+  if (posted != n) return n;
+  announce(n);
   std::string error;
   auto state = frame::ReadHandoff(*path, error);
   if (!state || state->HandoffText1 != kReopenMark || state->ModuleCode != kEvlog.ModuleCode ||
       state->RecordNumber != n || state->UpdatedFlag != "y") {
-    missed_alone();
     return n;
   }
-  SayDone(s,
-          std::string(kPosted) + platform::cp437::ToUtf8(Trimmed(frame::DisplayName(s.Record(n)))),
-          !missed);
   state->HandoffText1.clear();
   state->UpdatedFlag = "n";
   const frame::WriteResult cleared = frame::WriteHandoff(*path, *state);
   if (cleared == frame::WriteResult::kNotWritten) {
-    s.Fail(std::string(kNotRewritten));
+    s.Fail(s.message + std::string(kNotRewritten));
   } else if (cleared == frame::WriteResult::kDiskError) {
-    s.Fail("rwc.ovl was rewritten, but the disk reported an error: check the disk.");
+    s.Fail(s.message + std::string(kRewrittenDiskError));
   }
   return n;
 }

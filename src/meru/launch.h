@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/data_files.h"
+#include "frame/session.h"
 #include "meru/state.h"
 
 namespace rwc::meru {
@@ -25,19 +26,10 @@ inline constexpr ProgramToStart kLifestat{"lifestat", "l"};
 // Functions Menu.
 inline constexpr std::string_view kReopenMark = "F";
 
-// Two meru sessions on one data folder share rwc.ovl, so what meru comes back to travels in the
-// environment instead, which the started program inherits and hands on when it starts meru.
-inline constexpr std::string_view kReturnSetting = "RWC_MERU_RETURN";
-struct ReturnPoint {
-  int participant = 0;     // the record whose Functions Menu meru reopens
-  int list_top = 1;        // the first record shown in the Participants Menu
-  int functions_item = 1;  // the entry pointed at in the Functions Menu
-  std::string ModuleCode;  // of the program started: only evlog posts events
-  std::string folder;      // the data folder, absolute
-};
-// "2,1,4,e,/home/club/log": the four items, then the folder to the end of the text.
-std::string ReturnText(const ReturnPoint& point);
-std::optional<ReturnPoint> ParseReturn(std::string_view text);
+using frame::session::kReturnSetting;
+using frame::session::ParseReturn;
+using frame::session::ReturnPoint;
+using frame::session::ReturnText;
 
 frame::HandoffState HandoffFor(const MeruState& s, int record_number,
                                const ProgramToStart& program);
@@ -46,10 +38,10 @@ frame::HandoffState HandoffFor(const MeruState& s, int record_number,
 bool StartProgram(MeruState& s, int record_number, const ProgramToStart& program);
 
 // On start: when this meru's session started a program on this data folder, the participant whose
-// Functions Menu to reopen, with the list and menu positions as they were. rwc.ovl's posting mark
-// counts only when it names that participant after evlog was started for them: the posting is
-// then announced on the message line and rwc.ovl is rewritten with UpdatedFlag "n", so that it is
-// announced once. A mark for another participant is another session's and is left alone.
+// Functions Menu to reopen, with the list and menu positions as they were. A posting is announced
+// on the message line when evlog's news of this session says so, whatever became of rwc.ovl, and
+// rwc.ovl's posting mark for that participant is then cleared (UpdatedFlag "n"), as the PC's
+// programs expect. A mark without the news is another session's and is left alone.
 std::optional<int> TakeHandoff(MeruState& s);
 
 }  // namespace rwc::meru

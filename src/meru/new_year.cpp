@@ -107,7 +107,7 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
     return;
   }
   bool begun_meanwhile = false;
-  bool journaled = false;
+  auto journaled = frame::journal::Appended::kMissed;
   // The record is read again under its lock: the year that ends is the one in the file now, and
   // only if it is still the year the user was asked about.
   const SaveResult result = s.Update(
@@ -137,8 +137,10 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
     return;
   }
   if (result.disk_error) {
-    s.Fail("The year " + Year(result.record.CurYear) +
-           " has begun, but the disk reported an error: check the disk.");
+    SayDiskError(s,
+                 "The year " + Year(result.record.CurYear) +
+                     " has begun, but the disk reported an error: check the disk.",
+                 journaled);
   } else {
     SayDone(s, "The year " + Year(result.record.CurYear) + " has begun for " + name, journaled);
   }

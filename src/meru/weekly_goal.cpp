@@ -133,7 +133,7 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   Draw(s, r);
   int first = 0;
   SaveResult result;
-  bool journaled = false;
+  auto journaled = frame::journal::Appended::kMissed;
   for (;;) {
     if (!RunForm(s.ui, fields, FieldColor(s), hooks, first)) return;
     // A figure left as it was keeps its stored value exactly.
@@ -156,7 +156,8 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   }
   if (!s.Reload()) return;
   if (result.disk_error) {
-    s.Fail("Weekly goal saved, but the disk reported an error: check the disk.");
+    SayDiskError(s, "Weekly goal saved, but the disk reported an error: check the disk.",
+                 journaled);
   } else {
     SayDone(s, "Weekly goal saved", journaled);
   }

@@ -9,6 +9,7 @@
 
 #include "frame/journal.h"
 #include "frame/record_file.h"
+#include "frame/session.h"
 #include "platform/file_io.h"
 #include "tests/evlog/evlog_pc.h"
 #include "tests/support/record_compare.h"
@@ -494,6 +495,46 @@ TEST(Posting, AFailedFlushSaysTheEventWasWrittenAndPostsItOnce) {
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
 }
 
+// The event is in rwc.db2 and rwc.jnl when rwc.ovl's rewrite fails: evlog says so on its own
+// screen before meru starts, and the meru it starts hears of the posting all the same.
+TEST(Posting, AHandoffThatIsNotRewrittenIsSaidAndThePostingStillReachesMeru) {
+  struct Case {
+    std::string what;
+    int flushes_first;  // that succeed: the record's, the journal's, then rwc.ovl's new file's
+    std::string line1, line2;
+    std::string ovl;
+  } cases[] = {
+      {"the new rwc.ovl's flush fails", 2, "║  The event is posted, but rwc.ovl   ║",
+       "║  could not be rewritten: check the  ║", "\"M\",\"w\",\"n\",1,\"P\",0\r\n"},
+      {"the folder's flush fails after the rename", 3, "║  The event is posted; rwc.ovl was   ║",
+       "║  rewritten, but the disk reported   ║", "\"M\",\"w\",\"y\",1,\"P\",0\r\n"},
+  };
+  for (const auto& c : cases) {
+    EvlogPc pc({Runner()});
+    pc.WriteText(std::string(frame::journal::kFileName),
+                 std::string(frame::journal::Header()) + "\r\n");
+    const int after = c.flushes_first;
+    pc.device.When(9, "Verify", [after] { platform::io::InjectFlushFailures(1, EIO, after); });
+    Script(pc, {.distance = "6.2"});
+    const size_t told = pc.Mark();
+    pc.Press(platform::Plain('x'));  // any key to go on
+    pc.Run();
+    platform::io::InjectFlushFailures(0, 0);
+    const auto& message = pc.ScreenAt(told);
+    EXPECT_EQ(TextOf(message, 12, 33, 39), c.line1) << c.what;
+    EXPECT_EQ(TextOf(message, 13, 33, 39), c.line2) << c.what;
+    EXPECT_EQ(pc.ReadRecord(1).Week[0].Distance, 6.2f) << c.what;
+    EXPECT_EQ(
+        frame::journal::ReadAll(pc.File(std::string(frame::journal::kFileName))).entries.size(), 1u)
+        << c.what;
+    EXPECT_EQ(pc.ReadText("rwc.ovl"), c.ovl) << c.what;
+    EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"}) << c.what;
+    EXPECT_EQ(frame::session::TakeNews(pc.launcher, frame::session::kPostedSetting),
+              std::optional<std::string>("1"))
+        << c.what;
+  }
+}
+
 // Another program holds the record: Esc ends the wait, nothing is written, and the screen comes
 // back with the event as typed.
 TEST(Posting, EscEndsTheWaitForARecordInUse) {
@@ -676,7 +717,9 @@ TEST(PostingJournal, AJournalThatCannotBeWrittenLeavesThePostingAndSaysSo) {
   EXPECT_EQ(pc.ReadText("rwc.ovl"), "\"M\",\"w\",\"y\",1,\"P\",0\r\n");
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
   // Handed on to the meru started next, which says so.
-  EXPECT_EQ(pc.launcher.Inherited(frame::journal::kMissedSetting), std::optional<std::string>("y"));
+  EXPECT_EQ(frame::journal::TakeHistory(pc.launcher), frame::journal::Appended::kMissed);
+  EXPECT_EQ(frame::session::TakeNews(pc.launcher, frame::session::kPostedSetting),
+            std::optional<std::string>("1"));
 }
 
 }  // namespace

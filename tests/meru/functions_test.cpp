@@ -9,6 +9,7 @@
 
 #include "frame/data_files.h"
 #include "frame/record.h"
+#include "frame/session.h"
 #include "meru/launch.h"
 #include "platform/cp437.h"
 #include "tests/meru/meru_bench.h"
@@ -91,6 +92,8 @@ TEST(Return, ReopensTheFunctionsMenuAndAnnouncesAPostingOnce) {
     bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
     bench.WriteText("rwc.ovl", "\"F\",\"e\",\"" + c.flag + "\",2,\"1\",4\r\n");
     ReturnTo(bench, 2, 4, "e");
+    // evlog's news of its posting, which it leaves with the mark.
+    if (c.announced) frame::session::PassNews(bench.launcher, frame::session::kPostedSetting, "2");
     bench.Press(kUp);  // any key: the message has been seen
     bench.Press(kEsc);
     bench.Press(kEsc);
@@ -119,26 +122,33 @@ TEST(Return, ReopensTheFunctionsMenuAndAnnouncesAPostingOnce) {
   }
 }
 
-TEST(Return, APostingMarkCountsOnlyForTheParticipantAndTheEvlogThisMeruStarted) {
+TEST(Return, APostingIsAnnouncedOnlyFromTheNewsOfThisSessionsEvlog) {
   struct Case {
     std::string started;  // the program this meru started for participant 2
     std::string ovl;
+    int news;  // the record this session's evlog said it posted to; 0: none
     bool announced;
   };
   const Case cases[] = {
-      {"e", "\"F\",\"e\",\"y\",2,\"1\",1\r\n", true},
+      {"e", "\"F\",\"e\",\"y\",2,\"1\",1\r\n", 2, true},
       // Another session's evlog posted for participant 1 meanwhile.
-      {"e", "\"F\",\"e\",\"y\",1,\"1\",1\r\n", false},
+      {"e", "\"F\",\"e\",\"y\",1,\"1\",1\r\n", 0, false},
       // This meru started weekstat; the posting is another session's evlog's.
-      {"w", "\"F\",\"e\",\"y\",2,\"1\",1\r\n", false},
-      // Not written by meru.
-      {"e", "\"M\",\"e\",\"y\",2,\"1\",1\r\n", false},
+      {"w", "\"F\",\"e\",\"y\",2,\"1\",1\r\n", 0, false},
+      // Not written by meru, and no news.
+      {"e", "\"M\",\"e\",\"y\",2,\"1\",1\r\n", 0, false},
+      // Another session's evlog rewrote rwc.ovl after this one's posting: the news holds.
+      {"e", "\"F\",\"e\",\"n\",1,\"1\",1\r\n", 2, true},
   };
   for (const Case& c : cases) {
     MeruBench bench;
     bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Named('c', 'k', "Okafor", "Chidi")});
     bench.WriteText("rwc.ovl", c.ovl);
     ReturnTo(bench, 2, 1, c.started);
+    if (c.news != 0) {
+      frame::session::PassNews(bench.launcher, frame::session::kPostedSetting,
+                               std::to_string(c.news));
+    }
     bench.Press(kEsc);
     bench.Press(kEsc);
     bench.Run();
@@ -189,6 +199,7 @@ TEST(Return, TwoSessionsOnOneFolderEachComeBackToTheirOwnParticipant) {
   ASSERT_TRUE(posted.has_value()) << error;
   posted->UpdatedFlag = "y";
   ASSERT_EQ(frame::WriteHandoff(first.File("rwc.ovl"), *posted), frame::WriteResult::kWritten);
+  frame::session::PassNews(second.launcher, frame::session::kPostedSetting, "2");
   const std::string ovl = first.ReadText("rwc.ovl");
 
   // weekstat ends and starts meru again: Smith's menu, no posting announced, rwc.ovl untouched;

@@ -12,6 +12,7 @@
 
 #include "frame/journal.h"
 #include "frame/record.h"
+#include "frame/session.h"
 #include "meru/launch.h"
 #include "platform/cp437.h"
 #include "screen/distance_units.h"
@@ -136,17 +137,30 @@ TEST(Journal, AChangeTheHistoryMissedIsMadeAndSaysSo) {
   EXPECT_EQ(bench.device.bells(), 2);
 }
 
-TEST(Journal, APostingTheHistoryMissedIsAnnouncedSo) {
+// evlog's news of a posting reaches the meru it starts: announced whatever rwc.ovl holds, with
+// what became of the history line; the same settings inherited from the shell are not news.
+TEST(Journal, APostingIsAnnouncedFromTheSessionsNews) {
+  using journal::Appended;
   struct Case {
     std::string what;
     bool back_from_evlog;  // meru's own session started evlog for record 2
+    bool news;             // evlog of this session left its news; otherwise the shell set them
+    Appended history;
     std::string handoff;
     std::string message;
   } cases[] = {
-      {"back from evlog", true, "\"F\",\"e\",\"y\",2,\"1\",1\r\n",
+      {"back from evlog", true, true, Appended::kMissed, "\"F\",\"e\",\"y\",2,\"1\",1\r\n",
        "Event posted for Okafor, Chidi; the history missed it."},
-      {"evlog started from the shell", false, "\"M\",\"w\",\"y\",2,\"P\",0\r\n",
-       "An event was posted, but the history missed it."},
+      {"a history line written with a disk error", true, true, Appended::kUnflushed,
+       "\"F\",\"e\",\"y\",2,\"1\",1\r\n",
+       "Event posted for Okafor, Chidi; its history line was written, but the disk reported an "
+       "error."},
+      {"rwc.ovl not rewritten after the posting", true, true, Appended::kWritten,
+       "\"F\",\"e\",\"n\",2,\"1\",1\r\n", "Event posted for Okafor, Chidi."},
+      {"evlog started from the shell", false, true, Appended::kMissed,
+       "\"M\",\"w\",\"y\",2,\"P\",0\r\n", "Event posted for Okafor, Chidi; the history missed it."},
+      {"settings inherited from the shell", false, false, Appended::kMissed,
+       "\"M\",\"w\",\"y\",2,\"P\",0\r\n", ""},
   };
   for (const auto& c : cases) {
     MeruBench bench;
@@ -158,14 +172,27 @@ TEST(Journal, APostingTheHistoryMissedIsAnnouncedSo) {
           std::filesystem::weakly_canonical(bench.File("rwc.ovl"), error).parent_path();
       bench.launcher.HandOn(meru::kReturnSetting, meru::ReturnText({2, 1, 1, "e", folder}));
     }
-    journal::PassMissed(bench.launcher, true);
+    if (c.news) {
+      journal::PassHistory(bench.launcher, c.history);
+      frame::session::PassNews(bench.launcher, frame::session::kPostedSetting, "2");
+    } else {
+      bench.launcher.HandOn(journal::kMissedSetting, "y");
+      bench.launcher.HandOn(frame::session::kPostedSetting, "2");
+    }
+    if (c.back_from_evlog) bench.Press(kEsc);
     bench.Press(kUp);
     bench.Press(kEsc);
     bench.Press(kEsc);
     bench.Run();
-    EXPECT_TRUE(Contains(bench.RowAt(0, 23), c.message)) << c.what;
-    // Taken, so that the programs meru starts next do not inherit it.
+    const std::string row = bench.RowAt(0, 23) + bench.RowAt(0, 24);
+    if (c.message.empty()) {
+      EXPECT_EQ(row.find_first_not_of(' '), std::string::npos) << c.what << ": " << row;
+    } else {
+      EXPECT_TRUE(Contains(row, c.message.substr(0, 60))) << c.what << ": " << row;
+    }
+    // Taken, so that the programs meru starts next do not inherit them.
     EXPECT_FALSE(bench.launcher.Inherited(journal::kMissedSetting).has_value()) << c.what;
+    EXPECT_FALSE(bench.launcher.Inherited(frame::session::kPostedSetting).has_value()) << c.what;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "frame/data_files.h"
+#include "frame/session.h"
 #include "meru/launch.h"
 #include "platform/file_io.h"
 #include "tests/frame/strange_files.h"
@@ -127,9 +128,9 @@ TEST(Return, OnAFailingDiskSaysWhatRwcOvlHolds) {
     std::string held;
   } cases[] = {
       {"the new file's flush fails", 0,
-       "rwc.ovl could not be rewritten, so this posting may be announced again.", marked},
+       "Event posted for Smith, Joanna. rwc.ovl could not be rewritten: check the", marked},
       {"the folder's flush fails", 1,
-       "rwc.ovl was rewritten, but the disk reported an error: check the disk.",
+       "Event posted for Smith, Joanna. rwc.ovl was rewritten, but the disk reported",
        "\"\",\"e\",\"n\",1,\"1\",1\r\n"},
   };
   for (const auto& c : cases) {
@@ -141,6 +142,7 @@ TEST(Return, OnAFailingDiskSaysWhatRwcOvlHolds) {
     const auto folder =
         std::filesystem::weakly_canonical(bench.File("rwc.ovl"), error).parent_path();
     bench.launcher.HandOn(meru::kReturnSetting, meru::ReturnText({1, 1, 1, "e", folder}));
+    frame::session::PassNews(bench.launcher, frame::session::kPostedSetting, "1");
     bench.Press(kEsc);
     bench.Press(kEsc);
     platform::io::InjectFlushFailures(1, EIO, c.flushes_before);
