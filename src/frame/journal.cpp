@@ -61,8 +61,8 @@ constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "year",   "year_distance", "goal_distance",  "goal_rate",    "started",
     "source", "gear",          "lifetime",       "record_check", "line_check"};
 
-constexpr std::array<std::string_view, 4> kKindNames = {"event", "reversal", "new year",
-                                                        "weekly goal"};
+constexpr std::array<std::string_view, 5> kKindNames = {"event", "reversal", "new year",
+                                                        "weekly goal", "correction"};
 constexpr std::array<std::string_view, 7> kWeekdays = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
@@ -360,6 +360,12 @@ std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout) {
         return std::nullopt;
       }
       break;
+    case Kind::kCorrection: {
+      if (!ParseFigure(f(kDistanceColumn), e.distance)) return std::nullopt;
+      const auto posted = PostedDate(e.posted);
+      e.weekday = static_cast<int>(std::chrono::weekday(sys_days(*posted)).iso_encoding());
+      break;
+    }
   }
   if (!f(kStartedColumn).empty() && !PostedDate(f(kStartedColumn))) return std::nullopt;
   e.started = std::string(f(kStartedColumn));
@@ -394,7 +400,7 @@ std::vector<std::string> FieldsOf(const Entry& e) {
                   : "");
   f.push_back(event ? csv::Number(e.typed_distance) : "");
   f.push_back(event ? std::string(UnitName(e.typed_unit)) : "");
-  f.push_back(event ? csv::Number(e.distance) : "");
+  f.push_back(event || e.kind == Kind::kCorrection ? csv::Number(e.distance) : "");
   f.emplace_back(UnitName(e.unit));
   f.push_back(event ? std::to_string(e.hours) : "");
   f.push_back(event ? std::to_string(e.minutes) : "");
@@ -767,8 +773,26 @@ Reading Visit(const std::filesystem::path& path, const std::function<bool(Entry&
   return reading;
 }
 
-Reading VisitNewestFirst(const std::filesystem::path& path, int record,
-                         const std::function<bool(Entry&&)>& take) {
+namespace {
+
+// The record number of a line, read from its second field without parsing the rest; 0 when it
+// cannot be read so.
+int RecordOf(std::string_view line) {
+  const size_t first = line.find(',');
+  if (first == std::string_view::npos || line.front() == '"') return 0;
+  const size_t second = line.find(',', first + 1);
+  if (second == std::string_view::npos) return 0;
+  int value = 0;
+  const char* begin = line.data() + first + 1;
+  const char* end = line.data() + second;
+  const auto result = std::from_chars(begin, end, value);
+  return result.ec == std::errc() && result.ptr == end ? value : 0;
+}
+
+// The lines from the end of the file, the last first, each entry handed to take until it returns
+// true. A line whose record pass_by names is passed by unparsed (and uncounted).
+Reading Backward(const std::filesystem::path& path, const std::function<bool(int)>& pass_by,
+                 const std::function<bool(Entry&&)>& take) {
   Reading reading;
   int fd = -1;
   struct stat info {};
@@ -840,6 +864,13 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
     }
     const size_t start = before == std::string::npos ? 0 : before + 1;
     const std::string_view text = std::string_view(buffer).substr(start);
+    if (pass_by) {
+      const int n = RecordOf(text);
+      if (n > 0 && pass_by(n)) {
+        buffer.resize(start);
+        continue;
+      }
+    }
     std::optional<Entry> entry;
     const LineKind kind =
         text.size() > kLongestLine + 2
@@ -847,11 +878,31 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
             : Classify(text, LayoutAt(headers, pos + static_cast<off_t>(start)), entry);
     buffer.resize(start);
     if (kind == LineKind::kDamaged) ++reading.skipped;
-    if (kind != LineKind::kEntry || entry->record != record) continue;
+    if (kind != LineKind::kEntry) continue;
     if (take(std::move(*entry))) break;
   }
   ::close(fd);
   return reading;
+}
+
+}  // namespace
+
+Reading VisitNewestFirst(const std::filesystem::path& path, int record,
+                         const std::function<bool(Entry&&)>& take) {
+  return Backward(path, {},
+                  [&](Entry&& entry) { return entry.record == record && take(std::move(entry)); });
+}
+
+Reading LastOfEach(const std::filesystem::path& path, int records,
+                   std::vector<std::optional<Entry>>& last) {
+  last.assign(static_cast<size_t>(records > 0 ? records : 0), std::nullopt);
+  int left = records;
+  const auto found = [&](int n) { return n > records || last[static_cast<size_t>(n - 1)]; };
+  return Backward(path, found, [&](Entry&& entry) {
+    if (found(entry.record)) return false;
+    last[static_cast<size_t>(entry.record - 1)] = std::move(entry);
+    return --left == 0;
+  });
 }
 
 std::optional<year_month_day> PostedDate(std::string_view posted) {

@@ -19,7 +19,10 @@ namespace rwc::frame::journal {
 
 inline constexpr std::string_view kFileName = "rwc.jnl";
 
-enum class Kind { kEvent, kReversal, kNewYear, kWeeklyGoal };
+// kCorrection: a change of the record that the journal lacked (a program stopped between the
+// record's write and its line), found at a later start; its distance is what the lifetime
+// distance gained, and it is dated on the day it was found.
+enum class Kind { kEvent, kReversal, kNewYear, kWeeklyGoal, kCorrection };
 
 // One line of the journal. Names are UTF-8 as they were in the record when the change was made;
 // distances are in the unit named beside them.
@@ -29,7 +32,8 @@ struct Entry {
   std::string last_name;
   std::string first_name;
   Kind kind = Kind::kEvent;
-  // Events and reversals.
+  // Events and reversals (a correction has its distance and unit only, and the weekday of the
+  // day it was posted).
   bool begin_week = false;  // the event began a new week
   int weekday = 0;          // 1 Monday ... 7 Sunday
   float typed_distance = 0;
@@ -130,6 +134,12 @@ Reading Visit(const std::filesystem::path& path, const std::function<bool(Entry&
 // read it is the count Visit gives.
 Reading VisitNewestFirst(const std::filesystem::path& path, int record,
                          const std::function<bool(Entry&&)>& take);
+
+// The last entry of each of the records 1 to records (none for a record without one), read from
+// the end of the file until every record has its own or the file's start is reached; lines of
+// records already found are passed by unparsed.
+Reading LastOfEach(const std::filesystem::path& path, int records,
+                   std::vector<std::optional<Entry>>& last);
 
 // The day an event belongs to: the latest date on or before the day it was posted that falls on
 // the weekday it was logged for.

@@ -6,6 +6,9 @@
 #include <map>
 
 #include "frame/calendar.h"
+#include "frame/record_file.h"
+#include "meru/records.h"
+#include "platform/cp437.h"
 #include "screen/distance_units.h"
 #include "screen/whole_numbers.h"
 
@@ -21,7 +24,7 @@ constexpr std::string_view kUnflushed =
 constexpr std::string_view kAlsoMissed = " The history missed it.";
 
 bool IsEvent(const Entry& e) {
-  return e.kind == Kind::kEvent || e.kind == Kind::kReversal;
+  return e.kind == Kind::kEvent || e.kind == Kind::kReversal || e.kind == Kind::kCorrection;
 }
 
 std::chrono::sys_days FirstChartMonday(std::chrono::year_month_day today) {
@@ -144,6 +147,71 @@ void SayDone(MeruState& s, const std::string& done, frame::journal::Appended his
 
 void SayDiskError(MeruState& s, const std::string& warning, frame::journal::Appended history) {
   s.Fail(warning + std::string(history == frame::journal::Appended::kMissed ? kAlsoMissed : ""));
+}
+
+void CheckHistory(MeruState& s) {
+  const auto journal = s.DataPath(frame::journal::kFileName);
+  const auto db2 = s.DataPath("rwc.db2");
+  if (!journal || !db2) return;
+  frame::RecordFile file;
+  if (file.Open(*db2, frame::OpenMode::kReadWrite) != frame::IoStatus::kOk) return;
+  const int count = file.Count();
+  std::vector<std::optional<Entry>> last;
+  const auto reading = frame::journal::LastOfEach(*journal, count, last);
+  if (reading.missing || !reading.error.empty()) return;
+  const auto describes = [](const Entry& line, const frame::ParticipantRecord& r) {
+    // A unit changed since converts every figure without a line: nothing can be compared then.
+    return (line.unit == 'k') != frame::InKilometres(r.UnitsCode) ||
+           (line.lifetime == r.LifetimeDistance &&
+            line.record_check == frame::journal::RecordCheck(r));
+  };
+  std::vector<std::string> lacked, torn;
+  bool unwritten = false;
+  for (int n = 1; n <= count; ++n) {
+    const auto& line = last[static_cast<size_t>(n - 1)];
+    if (!line || !line->lifetime || !line->record_check) continue;
+    frame::ParticipantRecord r;
+    if (file.Read(n, r) != frame::IoStatus::kOk || describes(*line, r)) continue;
+    // A program at work on the record holds its lock until its line is written: it is left to
+    // that program. Under the lock, the record and its last line are read again.
+    frame::LockWait no_wait;
+    no_wait.give_up = [] { return true; };
+    const auto lock = file.LockRecord(n, no_wait);
+    if (!lock.held()) continue;
+    std::optional<Entry> now;
+    frame::journal::VisitNewestFirst(*journal, n, [&](Entry&& e) {
+      now = std::move(e);
+      return true;
+    });
+    if (file.Read(n, r) != frame::IoStatus::kOk || !now || !now->lifetime || !now->record_check ||
+        describes(*now, r)) {
+      continue;
+    }
+    Entry correction = frame::journal::For(n, r, Kind::kCorrection);
+    correction.distance = static_cast<float>(r.LifetimeDistance - *now->lifetime);
+    std::string error;
+    unwritten = unwritten || frame::journal::Append(*journal, correction, error) ==
+                                 frame::journal::Appended::kMissed;
+    const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(r)));
+    (*now->lifetime != r.LifetimeDistance ? lacked : torn).push_back(name);
+  }
+  if (lacked.empty() && torn.empty()) return;
+  std::string message;
+  if (!lacked.empty()) {
+    message = lacked.size() == 1 ? "The history lacked a change of " + lacked[0] + "'s record."
+                                 : "The history lacked changes of " +
+                                       std::to_string(lacked.size()) + " participants' records.";
+  }
+  if (!torn.empty()) {
+    if (!message.empty()) message += " ";
+    message += (torn.size() == 1 ? torn[0] + "'s record differs"
+                                 : std::to_string(torn.size()) + " records differ") +
+               " from the history, as a change cut short or torn by a power cut leaves it: "
+               "check the figures.";
+  }
+  message += unwritten ? " The correction could not be added to rwc.jnl."
+                       : " A correction was added to rwc.jnl.";
+  s.Fail(message);
 }
 
 std::chrono::year_month_day Today() {

@@ -59,6 +59,13 @@ void SayDone(MeruState& s, const std::string& done, frame::journal::Appended his
 // and whether the history missed the change too (a line written with the error is told by it).
 void SayDiskError(MeruState& s, const std::string& warning, frame::journal::Appended history);
 
+// At a start from the shell, after a program may have stopped between a record's write and its
+// journal line: each record whose last line (one that keeps the record's figures) does not
+// describe it as it is now gets a correction line, which brings History's totals level with the
+// record again, and the message line says so. A record in the same unit and with the same
+// lifetime distance whose other figures differ may be torn by a power cut: that is said too.
+void CheckHistory(MeruState& s);
+
 // Today's date on this computer's calendar.
 std::chrono::year_month_day Today();
 

@@ -61,6 +61,8 @@ constexpr std::string_view kPaceHeading = "Date       Day Distance      Time    
 constexpr std::string_view kSpeedHeading = "Date       Day Distance      Time    Speed";
 constexpr std::string_view kNoEvents = "No events in the history yet.";
 constexpr std::string_view kReversal = "reversal";
+// A change the history lacked, added at a later start (a correction line).
+constexpr std::string_view kCorrection = "missed";
 constexpr std::string_view kMoreBelow = ", more below";
 
 constexpr int kChartLeft = 52;
@@ -185,9 +187,10 @@ std::string EventLine(const Entry& e, char unit, char activity) {
                      std::string(kDayNames[static_cast<size_t>(e.weekday - 1)]) + " ";
   line += RightAligned(screen::FormatNumber("######.#", distance), kDistanceWidth) + " ";
   line += RightAligned(TimeText(seconds), kTimeWidth) + " ";
-  line += RightAligned(
-      e.kind == Kind::kReversal ? std::string(kReversal) : RateText(distance, seconds, activity),
-      kRateWidth);
+  line += RightAligned(e.kind == Kind::kReversal     ? std::string(kReversal)
+                       : e.kind == Kind::kCorrection ? std::string(kCorrection)
+                                                     : RateText(distance, seconds, activity),
+                       kRateWidth);
   return line;
 }
 
@@ -305,7 +308,9 @@ void DrawList(HistoryPage& p) {
       line += "  " + platform::cp437::ToUtf8(gear);
     }
     screen::Print(ui, kFirstEventRow + i, column, line,
-                  e.kind == Kind::kReversal ? ui.Role(screen::kEmphasisColors) : ValueColor(p.s));
+                  e.kind == Kind::kReversal || e.kind == Kind::kCorrection
+                      ? ui.Role(screen::kEmphasisColors)
+                      : ValueColor(p.s));
   }
   const size_t last = std::min(p.Count(), p.top + kEventRows);
   const std::string position =

@@ -7,6 +7,7 @@
 
 #include "frame/data_files.h"
 #include "meru/help_box.h"
+#include "meru/history.h"
 #include "meru/launch.h"
 #include "meru/screens.h"
 #include "meru/state.h"
@@ -87,7 +88,11 @@ int RunMeru(platform::Machine& machine) {
   // A hand-off file beside a missing or unreadable rwc.db2 names no participant to reopen.
   const bool new_file = loaded && s.participants.missing;
   if (new_file) OfferNewFile(s);
+  const bool returned = s.machine.launcher.Inherited(kReturnSetting).has_value();
   std::optional<int> functions_of = loaded && !new_file ? TakeHandoff(s) : std::nullopt;
+  // Started from the shell, perhaps after a program was stopped halfway: the history is compared
+  // with the records.
+  if (loaded && !new_file && !returned) CheckHistory(s);
   for (;;) {
     if (functions_of.has_value()) {
       const int participant = functions_of.value();

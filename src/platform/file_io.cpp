@@ -13,9 +13,12 @@ int failures_left = 0;
 int failure_error = 0;
 int successes_first = 0;
 int interruptions_left = 0;
+int kill_after = -1;
 
 template <typename Flush>
 bool Retried(int fd, Flush flush) {
+  if (kill_after == 0) ::_exit(kKilled);
+  if (kill_after > 0) --kill_after;
   for (;;) {
     int result;
     if (interruptions_left > 0) {
@@ -106,6 +109,10 @@ void InjectFlushFailures(int count, int error, int after) {
 
 void InjectFlushInterruptions(int count) {
   interruptions_left = count;
+}
+
+void InjectKill(int after) {
+  kill_after = after;
 }
 
 }  // namespace rwc::platform::io

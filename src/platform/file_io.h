@@ -45,5 +45,10 @@ bool FlushAll(int fd);
 void InjectFlushFailures(int count, int error, int after = 0);
 // For tests: the next count flushes are first interrupted by a signal (EINTR) once each.
 void InjectFlushInterruptions(int count);
+// For tests, in a child process: the process ends at once (exit status kKilled), as a kill would
+// end it, when it asks for its flush number after + 1; what it wrote before stays in the files
+// unflushed. A negative after ends the injection.
+inline constexpr int kKilled = 137;
+void InjectKill(int after);
 
 }  // namespace rwc::platform::io
