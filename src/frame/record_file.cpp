@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -160,6 +161,56 @@ long RecordFile::TrailingBytes() const {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return 0;
   return static_cast<long>(info.st_size % kRecordSize);
+}
+
+IoStatus RecordFile::ShortenToWholeRecords(const LockWait& wait, std::filesystem::path& kept,
+                                           long& bytes) const {
+  kept.clear();
+  bytes = 0;
+  if (fd_ < 0) return IoStatus::kFailed;
+  if (!writable_) return IoStatus::kReadOnly;
+  const Lock lock = LockBytes(0, 0, wait);
+  if (lock.gave_up()) return IoStatus::kCancelled;
+  if (!lock.held()) return IoStatus::kFailed;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return IoStatus::kFailed;
+  const off_t whole = info.st_size - info.st_size % kRecordSize;
+  const size_t cut = static_cast<size_t>(info.st_size - whole);
+  if (cut == 0) return IoStatus::kOk;
+  std::vector<uint8_t> tail(cut);
+  size_t got = 0;
+  if (!platform::io::ReadAll(fd_, tail.data(), cut, got, whole) || got < cut) {
+    return IoStatus::kFailed;
+  }
+  // A copy of its own, never over a file that is there already.
+  int copy = -1;
+  std::filesystem::path name;
+  for (int i = 1; i < 100 && copy < 0; ++i) {
+    name = path_;
+    name += i == 1 ? ".cut" : ".cut." + std::to_string(i);
+    copy = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (copy < 0 && errno != EEXIST) return IoStatus::kFailed;
+  }
+  if (copy < 0) return IoStatus::kFailed;
+  bool ok =
+      platform::io::WriteAll(copy, tail.data(), tail.size(), 0) && platform::io::FlushData(copy);
+  const int error = errno;
+  ok = ::close(copy) == 0 && ok;
+  if (ok) {
+    const auto dir = path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir_fd >= 0 && platform::io::FlushAll(dir_fd);
+    if (dir_fd >= 0) ::close(dir_fd);
+  }
+  if (!ok) {
+    ::unlink(name.c_str());
+    errno = error;
+    return IoStatus::kFailed;
+  }
+  kept = name;
+  bytes = static_cast<long>(cut);
+  if (::ftruncate(fd_, whole) != 0) return IoStatus::kFailed;
+  return platform::io::FlushData(fd_) ? IoStatus::kOk : IoStatus::kNotFlushed;
 }
 
 IoStatus RecordFile::Append(const ParticipantRecord& record, const LockWait& wait,

@@ -109,6 +109,15 @@ class RecordFile {
   // The bytes of a partial record at the end of the file, 0 when it ends on a whole record.
   long TrailingBytes() const;
 
+  // Repairs a file that ends in a cut-off record (an append cut short): under the lock on the
+  // whole file, the partial record's bytes are kept in a new file beside it (NAME.cut, or
+  // NAME.cut.2 and on when that exists), flushed, and only then is the file shortened to its
+  // whole records. kept names the copy and bytes tells how many it holds; kOk with bytes 0 when
+  // the file ends on a whole record. kFailed (errno set) leaves the file as it was, unless the
+  // copy was made and only the shortening failed, which kept then names.
+  IoStatus ShortenToWholeRecords(const LockWait& wait, std::filesystem::path& kept,
+                                 long& bytes) const;
+
   // Appends record at the end while holding a lock on the whole file, so that no other program
   // extends or rewrites it meanwhile. number is the new record's number when it was written
   // (kOk, or kNotFlushed when the flush failed). A write that fails halfway is taken back off

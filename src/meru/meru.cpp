@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/data_files.h"
+#include "frame/record_file.h"
 #include "meru/help_box.h"
 #include "meru/history.h"
 #include "meru/launch.h"
@@ -65,6 +66,49 @@ void OfferNewFile(MeruState& s) {
   if (auto added = ParticipantForm(s, std::nullopt)) s.pointed = *added;
 }
 
+// An Add cut short before its flush leaves part of a record at the end of rwc.db2, and every
+// Add after it is refused: offer to keep those bytes in a copy and shorten the file.
+void OfferRepair(MeruState& s) {
+  const long cut = s.participants.trailing_bytes;
+  const auto path = s.DataPath("rwc.db2");
+  if (cut <= 0 || !path) return;
+  const std::string whole =
+      std::to_string(s.Count()) + (s.Count() == 1 ? " whole record" : " whole records");
+  DrawScreen(s, kTitle);
+  if (!AskYesNo(
+          s, kBoxTop, kBoxInner,
+          {"rwc.db2 ends in a cut-off record (" + std::to_string(cut) + " bytes), left",
+           "by an Add that was cut short: no participant can be added.", "",
+           "Keep those bytes in a copy beside rwc.db2 and shorten it", "to its " + whole + "?"})) {
+    s.Fail("rwc.db2 still ends in a cut-off record: no participant can be added.");
+    return;
+  }
+  frame::RecordFile file;
+  std::filesystem::path kept;
+  long bytes = 0;
+  frame::IoStatus status = file.Open(*path, frame::OpenMode::kReadWrite);
+  if (status == frame::IoStatus::kOk) status = file.ShortenToWholeRecords({}, kept, bytes);
+  const std::string copy = kept.filename().string();
+  switch (status) {
+    case frame::IoStatus::kOk:
+      s.Say(bytes == 0 ? "rwc.db2 ends on a whole record now: nothing was cut off."
+                       : "Kept the " + std::to_string(bytes) + " cut-off bytes in " + copy +
+                             "; rwc.db2 holds its " + whole + ".");
+      break;
+    case frame::IoStatus::kNotFlushed:
+      s.Fail("The " + std::to_string(bytes) + " cut-off bytes are kept in " + copy +
+             " and rwc.db2 was shortened, but the disk reported an error: check the disk.");
+      break;
+    default:
+      s.Fail(kept.empty() ? "rwc.db2 was left as it was: the copy of its cut-off bytes could not "
+                            "be written."
+                          : "The cut-off bytes are kept in " + copy +
+                                ", but rwc.db2 could not be shortened.");
+      break;
+  }
+  s.Reload();
+}
+
 void End(MeruState& s) {
   screen::HideCursor(s.ui);
   s.machine.console.Clear({7, 0});
@@ -88,6 +132,7 @@ int RunMeru(platform::Machine& machine) {
   // A hand-off file beside a missing or unreadable rwc.db2 names no participant to reopen.
   const bool new_file = loaded && s.participants.missing;
   if (new_file) OfferNewFile(s);
+  if (loaded && !new_file) OfferRepair(s);
   const bool returned = s.machine.launcher.Inherited(kReturnSetting).has_value();
   std::optional<int> functions_of = loaded && !new_file ? TakeHandoff(s) : std::nullopt;
   // Started from the shell, perhaps after a program was stopped halfway: the history is compared

@@ -253,6 +253,7 @@ TEST(ParticipantForm, RecordsAreNotAddedBehindACutOffRecord) {
   const auto bytes = first.Bytes();
   const std::string content = std::string(bytes.begin(), bytes.end()) + "cut";
   bench.WriteText("rwc.db2", content);
+  bench.Type("n");  // the repair meru offers at its start is declined
   bench.Type("A");
   bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
   bench.Press(kEsc);  // the form stays open with what was typed; give up
@@ -264,6 +265,34 @@ TEST(ParticipantForm, RecordsAreNotAddedBehindACutOffRecord) {
       std::string::npos);
   EXPECT_NE(bench.RowAt(bench.ScreenCount() - 2, 1).find("A D D   A   P A R T I C I P A N T"),
             std::string::npos);
+}
+
+// Answered Y, the offer keeps the cut-off bytes in a copy beside rwc.db2 and shortens it to its
+// whole records, and says so; the next Add then lines up.
+TEST(ParticipantForm, ACutOffRecordIsKeptInACopyAndTheFileShortened) {
+  MeruBench bench;
+  const ParticipantRecord first = Named('r', 'm', "Smith", "Joanna");
+  const auto bytes = first.Bytes();
+  const std::string whole(bytes.begin(), bytes.end());
+  const std::string cut(500, 'x');
+  bench.WriteText("rwc.db2", whole + cut);
+  bench.WriteText("rwc.db2.cut", "an earlier copy, kept");
+  bench.Type("y");
+  bench.Type("A");
+  bench.FillForm("Doe", "Jane", 'r', 'm', "", "", "", "2026");
+  bench.Press(kEsc);
+  bench.Run();
+  EXPECT_NE(bench.RowAt(0, 1).find("M E R U"), std::string::npos);
+  EXPECT_NE(bench.RowAt(1, 23).find(
+                "Kept the 500 cut-off bytes in rwc.db2.cut.2; rwc.db2 holds its 1 whole record."),
+            std::string::npos)
+      << bench.RowAt(1, 23);
+  EXPECT_EQ(bench.ReadText("rwc.db2.cut.2"), cut);
+  EXPECT_EQ(bench.ReadText("rwc.db2.cut"), "an earlier copy, kept");
+  const std::string after = bench.ReadText("rwc.db2");
+  ASSERT_EQ(after.size(), 2u * frame::kRecordSize);
+  EXPECT_EQ(after.substr(0, frame::kRecordSize), whole);
+  EXPECT_EQ(bench.ReadRecord(2).Bytes(), Expected("Doe", "Jane", 'r', 'm', 0, 0, 0, 2026).Bytes());
 }
 
 TEST(NewFile, MissingRwcDb2IsCreatedWithTheFirstParticipant) {
