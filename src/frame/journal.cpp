@@ -92,20 +92,34 @@ const std::string& ExportHeaderText() {
   return text;
 }
 
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
+// CRC-32 as zip and PNG compute it, eight bytes a step (slicing by eight): table[k][b] is the CRC
+// of byte b followed by k zero bytes.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables kCrcTables = [] {
+  CrcTables t{};
   for (uint32_t n = 0; n < 256; ++n) {
     uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    t[0][n] = c;
   }
-  return table;
+  for (uint32_t n = 0; n < 256; ++n) {
+    for (size_t k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+  }
+  return t;
 }();
 
-// CRC-32 as zip and PNG compute it.
 uint32_t Crc32(std::string_view bytes) {
+  const auto& t = kCrcTables;
   uint32_t c = 0xFFFFFFFFu;
-  for (char b : bytes) c = kCrcTable[(c ^ static_cast<uint8_t>(b)) & 0xFF] ^ (c >> 8);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t n = bytes.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    const uint32_t low =
+        c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -198,13 +212,13 @@ Layout LayoutOf(std::string_view header) {
 // where each field starts in the line.
 struct Split {
   std::array<std::string_view, kMostFields> field;
-  std::array<size_t, kMostFields> start{};
+  std::array<size_t, kMostFields> start;
   size_t count = 0;
   std::vector<std::string> unquoted;
 };
 
-// False when a quote is out of place, a control character stands in the line, or there are more
-// fields than any header names.
+// False when a quote is out of place, a control character stands in the line (the programs never
+// write one), or there are more fields than any header names.
 bool SplitLine(std::string_view line, Split& split) {
   size_t i = 0;
   bool quoted = false;
@@ -223,6 +237,9 @@ bool SplitLine(std::string_view line, Split& split) {
       for (;;) {
         const size_t quote = line.find('"', i);
         if (quote == std::string_view::npos) return false;
+        for (size_t k = i; k < quote; ++k) {
+          if (IsControl(line[k])) return false;
+        }
         text.append(line.substr(i, quote - i));
         if (quote + 1 < line.size() && line[quote + 1] == '"') {
           text += '"';
@@ -237,7 +254,7 @@ bool SplitLine(std::string_view line, Split& split) {
     } else {
       size_t end = i;
       while (end < line.size() && line[end] != ',') {
-        if (line[end] == '"') return false;
+        if (line[end] == '"' || IsControl(line[end])) return false;
         ++end;
       }
       if (quoted) {
@@ -295,11 +312,10 @@ bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
 }
 
 // The entry a line holds under layout (without its line end); nothing when it does not parse.
-std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout) {
+// Without texts, the line is only checked: its texts are left empty, which spares a reader that
+// only counts the lines of other records their copies.
+std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout, bool texts = true) {
   if (line.size() > kLongestLine || layout.fields == 0) return std::nullopt;
-  for (char c : line) {
-    if (IsControl(c)) return std::nullopt;
-  }
   Split split;
   if (!SplitLine(line, split) || split.count != layout.fields) return std::nullopt;
   const auto f = [&](Column c) {
@@ -315,10 +331,12 @@ std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout) {
   }
   Entry e;
   if (!PostedDate(f(kPostedColumn))) return std::nullopt;
-  e.posted = std::string(f(kPostedColumn));
+  if (texts) e.posted = std::string(f(kPostedColumn));
   if (!ParseNumber(f(kRecordColumn), e.record) || e.record < 1) return std::nullopt;
-  e.last_name = std::string(f(kLastNameColumn));
-  e.first_name = std::string(f(kFirstNameColumn));
+  if (texts) {
+    e.last_name = std::string(f(kLastNameColumn));
+    e.first_name = std::string(f(kFirstNameColumn));
+  }
   size_t kind = 0;
   while (kind < kKindNames.size() && kKindNames[kind] != f(kKindColumn)) ++kind;
   if (kind == kKindNames.size()) return std::nullopt;
@@ -362,15 +380,17 @@ std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout) {
       break;
     case Kind::kCorrection: {
       if (!ParseFigure(f(kDistanceColumn), e.distance)) return std::nullopt;
-      const auto posted = PostedDate(e.posted);
+      const auto posted = PostedDate(f(kPostedColumn));
       e.weekday = static_cast<int>(std::chrono::weekday(sys_days(*posted)).iso_encoding());
       break;
     }
   }
   if (!f(kStartedColumn).empty() && !PostedDate(f(kStartedColumn))) return std::nullopt;
-  e.started = std::string(f(kStartedColumn));
-  e.source = std::string(f(kSourceColumn));
-  e.gear = std::string(f(kGearColumn));
+  if (texts) {
+    e.started = std::string(f(kStartedColumn));
+    e.source = std::string(f(kSourceColumn));
+    e.gear = std::string(f(kGearColumn));
+  }
   if (!f(kLifetimeColumn).empty()) {
     double lifetime = 0;
     if (!ParseFigure(f(kLifetimeColumn), lifetime)) return std::nullopt;
@@ -460,14 +480,15 @@ bool ReadAt(int fd, std::string& into, size_t count, off_t at) {
 
 // What one line of the file is.
 enum class LineKind { kNothing, kHeader, kEntry, kDamaged };
-LineKind Classify(std::string_view line, const Layout& layout, std::optional<Entry>& entry) {
+LineKind Classify(std::string_view line, const Layout& layout, std::optional<Entry>& entry,
+                  bool texts = true) {
   line = WithoutLineEnd(line);
   if (line.size() > kLongestLine) return LineKind::kDamaged;
   // An empty line or a second header comes from programs starting the file or ending a cut line
   // at the same moment: nothing is lost there.
   if (line.empty()) return LineKind::kNothing;
   if (IsHeaderLine(line)) return LineKind::kHeader;
-  entry = ParseUnder(line, layout);
+  entry = ParseUnder(line, layout, texts);
   return entry ? LineKind::kEntry : LineKind::kDamaged;
 }
 
@@ -790,9 +811,10 @@ int RecordOf(std::string_view line) {
 }
 
 // The lines from the end of the file, the last first, each entry handed to take until it returns
-// true. A line whose record pass_by names is passed by unparsed (and uncounted).
+// true. A line whose record pass_by names is passed by unparsed (and uncounted); a line of a
+// record other than only (when not 0) is checked, and counted when damaged, but not handed on.
 Reading Backward(const std::filesystem::path& path, const std::function<bool(int)>& pass_by,
-                 const std::function<bool(Entry&&)>& take) {
+                 int only, const std::function<bool(Entry&&)>& take) {
   Reading reading;
   int fd = -1;
   struct stat info {};
@@ -864,21 +886,20 @@ Reading Backward(const std::filesystem::path& path, const std::function<bool(int
     }
     const size_t start = before == std::string::npos ? 0 : before + 1;
     const std::string_view text = std::string_view(buffer).substr(start);
-    if (pass_by) {
-      const int n = RecordOf(text);
-      if (n > 0 && pass_by(n)) {
-        buffer.resize(start);
-        continue;
-      }
+    const int n = RecordOf(text);
+    if (pass_by && n > 0 && pass_by(n)) {
+      buffer.resize(start);
+      continue;
     }
+    const bool other = only != 0 && n > 0 && n != only;
     std::optional<Entry> entry;
     const LineKind kind =
         text.size() > kLongestLine + 2
             ? LineKind::kDamaged
-            : Classify(text, LayoutAt(headers, pos + static_cast<off_t>(start)), entry);
+            : Classify(text, LayoutAt(headers, pos + static_cast<off_t>(start)), entry, !other);
     buffer.resize(start);
     if (kind == LineKind::kDamaged) ++reading.skipped;
-    if (kind != LineKind::kEntry) continue;
+    if (kind != LineKind::kEntry || other) continue;
     if (take(std::move(*entry))) break;
   }
   ::close(fd);
@@ -889,7 +910,7 @@ Reading Backward(const std::filesystem::path& path, const std::function<bool(int
 
 Reading VisitNewestFirst(const std::filesystem::path& path, int record,
                          const std::function<bool(Entry&&)>& take) {
-  return Backward(path, {},
+  return Backward(path, {}, record,
                   [&](Entry&& entry) { return entry.record == record && take(std::move(entry)); });
 }
 
@@ -898,7 +919,7 @@ Reading LastOfEach(const std::filesystem::path& path, int records,
   last.assign(static_cast<size_t>(records > 0 ? records : 0), std::nullopt);
   int left = records;
   const auto found = [&](int n) { return n > records || last[static_cast<size_t>(n - 1)]; };
-  return Backward(path, found, [&](Entry&& entry) {
+  return Backward(path, found, 0, [&](Entry&& entry) {
     if (found(entry.record)) return false;
     last[static_cast<size_t>(entry.record - 1)] = std::move(entry);
     return --left == 0;
