@@ -571,9 +571,13 @@ std::string TerminalDevice::ShrinkBack() const {
 void TerminalDevice::AskForFullHeight() {
   // Programs started from here find in the environment whether the window was grown already
   // (and must be given back its height at the end) or cannot grow.
+  // The setting carries this process's id, which a session keeps from program to program (each
+  // replaces the one before it): the same name set in the shell is not taken for the session's.
   constexpr const char* kGrown = "RWC_WINDOW_GROWN";
-  if (const char* earlier = std::getenv(kGrown)) {
-    if (std::strcmp(earlier, "24") == 0) grown_from_ = kShortRows;
+  const std::string session = "@" + std::to_string(::getpid());
+  if (const char* earlier = std::getenv(kGrown);
+      earlier != nullptr && std::string_view(earlier).ends_with(session)) {
+    if (std::string_view(earlier) == "24" + session) grown_from_ = kShortRows;
     return;
   }
   // The Linux console has no such request, and a larger window is never made smaller.
@@ -597,11 +601,11 @@ void TerminalDevice::AskForFullHeight() {
   }
   if (size.ws_row == kRows) {
     grown_from_ = kShortRows;
-    ::setenv(kGrown, "24", 1);
+    ::setenv(kGrown, ("24" + session).c_str(), 1);
     g_resized = 1;
     HandleSignals();
   } else {
-    ::setenv(kGrown, "no", 1);
+    ::setenv(kGrown, ("no" + session).c_str(), 1);
   }
 }
 

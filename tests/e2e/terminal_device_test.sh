@@ -289,6 +289,16 @@ for size in "80 24" "80 26"; do
   grep -q $'\e\\[8;2[0-46-9]' "$work/size.log" && fail "a window of $size was asked to change its height"
 done
 
+# RWC_WINDOW_GROWN=24 set in the shell is no session's word that the window grew: nothing is given
+# back at the end.
+start 80 25 "env RWC_WINDOW_GROWN=24 $late_probe"
+t pipe-pane -t e2e -O "cat > $work/inherited.log"
+wait_screen "q-Quit" "the key bar with RWC_WINDOW_GROWN=24 from the shell"
+t send-keys -t e2e q
+wait_screen "^EXIT=0$"
+t pipe-pane -t e2e
+grep -q $'\e\\[8;24' "$work/inherited.log" && fail "RWC_WINDOW_GROWN=24 from the shell made the window shrink"
+
 echo "== repeats and erases (xterm-256color: rep, ech, el, bce), the screen the same"
 TERM_PINNED=xterm-256color start 80 25 "$probe_in_shell"
 for pass in "first frame" "repainted whole after a resize"; do
