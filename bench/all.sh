@@ -24,4 +24,5 @@ BUILD_DIR=$build sh "$here/history.sh" 5 || status=1
 echo "== importing activity files from the page cache"
 "$build/bin/import_bench" "$build/bench-import" || status=1
 "$build/bin/import_plan_bench" || status=1
+BUILD_DIR=$build sh "$here/export_memory.sh" || status=1
 exit $status

@@ -1,5 +1,7 @@
 // Times the opening of meru's History on a real clock: from the Enter on "7. History" to the
-// screen waiting for its first key, on journals of 100 and of 100,000 lines.
+// screen waiting for its first key, on journals of 100 and of 100,000 lines, and on journals that
+// end in a line of 40 MB or 80 MB with no line end (no line the programs write; it is skipped).
+// With --write-journal FILE LINES it only writes such a journal, for the export benchmark.
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,7 +63,8 @@ rwc::frame::ParticipantRecord Participant(const std::string& last) {
 // lines lines, one posting every two hours back from now, alternately of records 1 and 2; with
 // sparse, record 2 has only its 13 oldest lines, at the start of the file; with dense, every line
 // is record 2's, one every two minutes, so that all of them fall into the chart's 26 weeks.
-void WriteJournal(const std::filesystem::path& path, int lines, bool sparse, bool dense) {
+void WriteJournal(const std::filesystem::path& path, int lines, bool sparse, bool dense,
+                  size_t long_line = 0) {
   std::string text = std::string(journal::Header()) + "\r\n";
   const auto now = std::chrono::system_clock::now();
   const auto one = Participant("Smith"), two = Participant("Okafor");
@@ -75,6 +78,7 @@ void WriteJournal(const std::filesystem::path& path, int lines, bool sparse, boo
     e.seconds = i % 60;
     text += journal::Line(e);
   }
+  text.append(long_line, 'x');
   std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -113,6 +117,10 @@ double Median(const std::filesystem::path& dir, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write-journal") {
+    WriteJournal(argv[2], std::atoi(argv[3]), false, false);
+    return 0;
+  }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   if (runs < 1) {
     std::fprintf(stderr, "usage: history_open_bench [RUNS]  (RUNS a whole number from 1)\n");
@@ -132,15 +140,18 @@ int main(int argc, char** argv) {
     int lines;
     bool sparse;
     bool dense;
+    size_t long_line = 0;
   } cases[] = {
       {"100-line journal", 100, false, false},
       {"100,000-line journal", 100000, false, false},
       {"100,000 lines, the participant's 13 lines at the start", 100000, true, false},
       {"100,000 lines, all the participant's, all in 26 weeks", 100000, false, true},
+      {"100 lines, then a 40 MB line without a line end", 100, false, false, 40u << 20},
+      {"100 lines, then an 80 MB line without a line end", 100, false, false, 80u << 20},
   };
   int status = 0;
   for (const auto& c : cases) {
-    WriteJournal(dir / "rwc.jnl", c.lines, c.sparse, c.dense);
+    WriteJournal(dir / "rwc.jnl", c.lines, c.sparse, c.dense, c.long_line);
     const double ms = Median(dir, runs);
     if (ms < 0) {
       std::printf("history open, %s: History did not open\n", c.what);
