@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the fuzz targets (number formats, key decoder, activity files) with clang and runs each for a bounded
-# time. Usage: scripts/fuzz.sh [build-dir] [seconds for each target]; exits non-zero when a
+# Builds the fuzz targets (number formats, key decoder, activity files, journal) with clang and
+# runs each for a bounded time. Usage: scripts/fuzz.sh [build-dir] [seconds for each target]; exits non-zero when a
 # fuzzer finds a fault.
 set -eu
 
@@ -13,7 +13,8 @@ cmake --build "$build" -j8
 
 # Crash inputs land in the build directory, not wherever the script was started.
 cd "$build"
-for target in number_format_fuzz:64 key_decoder_fuzz:256 fit_decoder_fuzz:8192 xml_reader_fuzz:4096; do
+for target in number_format_fuzz:64 key_decoder_fuzz:256 fit_decoder_fuzz:8192 xml_reader_fuzz:4096 \
+  journal_fuzz:4096; do
   name=${target%%:*}
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -22,11 +23,13 @@ for target in number_format_fuzz:64 key_decoder_fuzz:256 fit_decoder_fuzz:8192 x
   # whole for a failure; a pipe into tail would hide the fuzzer's exit status.
   status=0
   # The activity readers start from real files and may not take more memory than a small
-  # multiple of their input: -malloc_limit_mb fails any one allocation above it.
+  # multiple of their input: -malloc_limit_mb fails any one allocation above it. Seeds kept in the
+  # repository (whole journals, old and new) give the journal's target a start.
   extra=""
   case $name in
     fit_decoder_fuzz) extra="-malloc_limit_mb=16 $root/fuzz/seeds/fit" ;;
     xml_reader_fuzz) extra="-malloc_limit_mb=16 $root/fuzz/seeds/xml" ;;
+    *) [ -d "$root/fuzz/seeds/$name" ] && extra="$root/fuzz/seeds/$name" ;;
   esac
   ./"$name" -max_total_time="$seconds" -max_len="${target#*:}" -timeout=1 -print_final_stats=1 \
     "$corpus" $extra >"$build/$name.log" 2>&1 || status=$?

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The test command: installs what is missing, checks the formatting, builds and runs every test,
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzz targets briefly.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (and the journal's readers' tests built
+# with clang as well), and runs the fuzz targets briefly.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,5 +23,16 @@ sh scripts/build.sh "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DRWC_SANITIZE=O
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
-echo "== fuzzing the number formats and the key decoder"
+# GCC's undefined-behaviour sanitizer has no check of float to integer conversions (a journal
+# figure such as "nan" or "1e-45" once became a pace far out of range): the tests of the programs
+# that read the journal run again built with clang and its float-cast-overflow check.
+echo "== the journal's readers' tests under clang's UndefinedBehaviorSanitizer with float-cast-overflow"
+cmake -S "$root" -B "$root/build-clang" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DRWC_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=float-cast-overflow >/dev/null
+cmake --build "$root/build-clang" -j"$jobs" --target frame_test meru_test evlog_test lifestat_test
+for test in frame_test meru_test evlog_test lifestat_test; do
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$root/build-clang/bin/$test" --gtest_brief=1
+done
+
+echo "== fuzzing the number formats, the key decoder and the journal's reading"
 sh scripts/fuzz.sh "$root/build-fuzz" 10

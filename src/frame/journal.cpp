@@ -503,8 +503,8 @@ size_t LastLineEnd(const std::string& buffer) {
 
 constexpr size_t kBlock = 64 * 1024;
 
-// The header lines of a file and where each starts, in file order. Only a file begun under
-// another header than this program's can hold one further down, so only such a file is searched.
+// The header lines of a file and where each starts, in file order, found by a search for the
+// name of the first column after a line end, which is quick beside parsing the lines.
 struct HeaderAt {
   off_t offset;
   Layout layout;
@@ -513,18 +513,13 @@ std::vector<HeaderAt> HeadersOf(int fd, off_t size) {
   std::vector<HeaderAt> headers;
   std::string first;
   ReadAt(fd, first, static_cast<size_t>(std::min<off_t>(size, kLongestLine + 2)), 0);
-  const size_t end = first.find('\n');
-  if (end != std::string::npos &&
-      WithoutLineEnd(std::string_view(first).substr(0, end + 1)) == HeaderText()) {
-    return headers;
-  }
   const auto add = [&](off_t at) {
     std::string line;
     ReadAt(fd, line, static_cast<size_t>(std::min<off_t>(size - at, kLongestLine + 2)), at);
     const size_t nl = line.find('\n');
     if (nl == std::string::npos) return;  // cut: it names the columns of no line
     const std::string_view text = WithoutLineEnd(std::string_view(line).substr(0, nl + 1));
-    if (IsHeaderLine(text)) headers.push_back({at, LayoutOf(text)});
+    if (text.size() <= kLongestLine && IsHeaderLine(text)) headers.push_back({at, LayoutOf(text)});
   };
   if (first.starts_with(kColumnNames[kPostedColumn])) add(0);
   constexpr std::string_view kMark = "\nposted";
