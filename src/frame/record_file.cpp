@@ -128,7 +128,13 @@ IoStatus RecordFile::ReadRange(int first, int count, std::vector<ParticipantReco
     const size_t wanted = static_cast<size_t>(std::min(kChunk, count - done)) * kRecordSize;
     const off_t offset = Offset(first + done);
     size_t got = 0;
-    if (!platform::io::ReadAll(fd_, bytes.data(), wanted, got, offset)) return IoStatus::kFailed;
+    while (got < wanted) {
+      const ssize_t r = platform::io::ReadAt(fd_, bytes.data() + got, wanted - got,
+                                             offset + static_cast<off_t>(got));
+      if (r < 0) return IoStatus::kFailed;
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
     for (size_t at = 0; at + kRecordSize <= got; at += kRecordSize) {
       out.push_back(ParticipantRecord::Decode(
           std::span<const uint8_t, kRecordSize>(bytes.data() + at, kRecordSize)));

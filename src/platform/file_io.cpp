@@ -14,6 +14,9 @@ int failure_error = 0;
 int successes_first = 0;
 int interruptions_left = 0;
 int kill_after = -1;
+int read_failures_left = 0;
+int read_failure_error = 0;
+int reads_first = 0;
 
 template <typename Flush>
 bool Retried(int fd, Flush flush) {
@@ -109,6 +112,28 @@ void InjectFlushFailures(int count, int error, int after) {
 
 void InjectFlushInterruptions(int count) {
   interruptions_left = count;
+}
+
+ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) {
+  if (read_failures_left > 0) {
+    if (reads_first > 0) {
+      --reads_first;
+    } else {
+      --read_failures_left;
+      errno = read_failure_error;
+      return -1;
+    }
+  }
+  for (;;) {
+    const ssize_t r = ::pread(fd, buffer, count, offset);
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+void InjectReadFailures(int count, int error, int after) {
+  read_failures_left = count;
+  read_failure_error = error;
+  reads_first = after;
 }
 
 void InjectKill(int after) {

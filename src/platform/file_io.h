@@ -1,7 +1,8 @@
 // The file operations every part of the system shares: opening a regular file without waiting,
 // reading and writing whole spans with the retry for interruptions, and flushing a file to the
 // disk, the one place where the system asks for it, so that a failing disk can be simulated in
-// tests and an interrupted flush is always retried.
+// tests and an interrupted flush is always retried; and reading a record's bytes at an offset,
+// which tests can make fail as well.
 #pragma once
 
 #include <sys/stat.h>
@@ -38,6 +39,14 @@ bool WriteAll(int fd, const void* data, size_t size, off_t at = -1);
 bool FlushData(int fd);
 // fsync(fd), with the same rules; also used for directories after a rename.
 bool FlushAll(int fd);
+
+// pread(fd, buffer, count, offset), retried when a signal interrupts it: the bytes read, or -1
+// with errno set.
+ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset);
+
+// For tests: the next count reads through ReadAt fail with error, after that many succeed first,
+// as a disk that can no longer be read would make them fail.
+void InjectReadFailures(int count, int error, int after = 0);
 
 // For tests: the next count flushes (either kind) fail with error, as a failing disk would make
 // them; 0 ends the failures. The writes before them stay in the file. With after, that many

@@ -495,6 +495,34 @@ TEST(Posting, AFailedFlushSaysTheEventWasWrittenAndPostsItOnce) {
   EXPECT_EQ(pc.launcher.started(), std::vector<std::string>{"meru"});
 }
 
+// The flush fails and so does the read that would tell what the file holds: the box says the event
+// may not have reached rwc.db2, and posting it again does not post it twice.
+TEST(Posting, AnUnreadableFileAfterAFailedFlushMayNotHaveTheEventAndARetryPostsItOnce) {
+  ParticipantRecord record = Runner();
+  EvlogPc pc({record});
+  pc.device.When(9, "Verify", [] {
+    platform::io::InjectFlushFailures(1, EIO);
+    platform::io::InjectReadFailures(1, EIO, 1);  // the record's read before the write succeeds
+  });
+  Script(pc, {.distance = "6.2"});
+  const size_t told = pc.Mark();
+  pc.Press(platform::Plain('x'));  // any key to go on
+  // Back to the event as typed, verified and posted again.
+  pc.Press({kCtrlRight, kCtrlRight, kCtrlRight, kEnter, kEnter});
+  pc.Run();
+  platform::io::InjectFlushFailures(0, 0);
+  platform::io::InjectReadFailures(0, 0);
+  const auto& message = pc.ScreenAt(told);
+  EXPECT_EQ(TextOf(message, 12, 33, 39), "║  The event may not have reached     ║");
+  EXPECT_EQ(TextOf(message, 13, 33, 39), "║  rwc.db2: check the disk. Trying    ║");
+  const ParticipantRecord after = pc.ReadRecord(1);
+  EXPECT_EQ(after.Week[0].Distance, 6.2f);
+  EXPECT_NEAR(after.LifetimeDistance, record.LifetimeDistance + 6.2, 1e-4);
+  EXPECT_EQ(frame::journal::ReadAll(pc.File(std::string(frame::journal::kFileName))).entries.size(),
+            1u);
+  EXPECT_EQ(pc.state.RecorderStatus, Status::kUpdate);
+}
+
 // The event is in rwc.db2 and rwc.jnl when rwc.ovl's rewrite fails: evlog says so on its own
 // screen before meru starts, and the meru it starts hears of the posting all the same.
 TEST(Posting, AHandoffThatIsNotRewrittenIsSaidAndThePostingStillReachesMeru) {

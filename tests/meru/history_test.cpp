@@ -13,8 +13,10 @@
 #include "frame/journal.h"
 #include "frame/record.h"
 #include "frame/session.h"
+#include "meru/export.h"
 #include "meru/launch.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "screen/distance_units.h"
 #include "tests/meru/meru_bench.h"
 
@@ -139,6 +141,58 @@ TEST(Journal, AChangeTheHistoryMissedIsMadeAndSaysSo) {
 
 // evlog's news of a posting reaches the meru it starts: announced whatever rwc.ovl holds, with
 // what became of the history line; the same settings inherited from the shell are not news.
+// What the message line says of a weekly goal's history line is what rwc.jnl holds.
+TEST(Journal, AWeeklyGoalSaysWhatBecameOfItsLine) {
+  struct Case {
+    std::string what;
+    int flushes_first;  // that succeed: the record's first, then the journal's
+    bool journal_unusable;
+    std::string said;
+    size_t lines;
+  } cases[] = {
+      {"only the journal's flush fails", 1, false,
+       "Weekly goal saved; its history line was written, but the disk reported an error.", 1},
+      {"the record's flush fails and the journal cannot be written", 0, true,
+       "Weekly goal saved, but the disk reported an error: check the disk. The history missed "
+       "it.",
+       0},
+  };
+  for (const auto& c : cases) {
+    MeruBench bench;
+    bench.WriteRecords({Named('r', 'm', "Smith", "Joanna"), Okafor()});
+    if (c.journal_unusable) {
+      std::filesystem::create_directory(bench.File(std::string(journal::kFileName)));
+    } else {
+      bench.WriteText(std::string(journal::kFileName), std::string(journal::Header()) + "\r\n");
+    }
+    bench.Press(kDown);
+    bench.Press(kEnter);
+    bench.Type("4");
+    bench.Type("30");
+    bench.Press(kEnter);
+    bench.Type("9:15");
+    bench.Press(kEnter);
+    bench.Press(kEsc);
+    bench.Press(kEsc);
+    platform::io::InjectFlushFailures(1, EIO, c.flushes_first);
+    bench.Run();
+    platform::io::InjectFlushFailures(0, 0);
+    EXPECT_EQ(bench.ReadRecord(2).WeekGoalDistance, 30.0f) << c.what;
+    const size_t shown = bench.ScreenCount() - 2;
+    const std::string rows = bench.RowAt(shown, 23) + bench.RowAt(shown, 24);
+    std::string words;  // the two rows as one text, the blanks between them as one
+    for (char ch : rows) {
+      if (ch != ' ' || (!words.empty() && words.back() != ' ')) words += ch;
+    }
+    EXPECT_TRUE(Contains(words, c.said)) << c.what << ": " << rows;
+    if (!c.journal_unusable) {
+      EXPECT_EQ(journal::ReadAll(bench.File(std::string(journal::kFileName))).entries.size(),
+                c.lines)
+          << c.what;
+    }
+  }
+}
+
 TEST(Journal, APostingIsAnnouncedFromTheSessionsNews) {
   using journal::Appended;
   struct Case {
@@ -314,6 +368,47 @@ TEST(HistoryReading, ReadsNoMoreThanTheListShowsAndTheChartsWeeks) {
     EXPECT_EQ(history.weeks[25], 5.0) << c.wanted;
     EXPECT_EQ(history.weeks[0], 5.0) << c.wanted;
   }
+}
+
+// Damaged lines are counted whoever's they were: the count grows with what was read and, once the
+// whole journal was, is the export's.
+TEST(HistoryReading, DamagedLinesOfEveryParticipantAreCountedAsTheExportCountsThem) {
+  std::string text = std::string(journal::Header()) + "\r\n";
+  const std::chrono::sys_days thursday{kThursday};
+  for (int k = 99; k >= 0; --k) {
+    const std::chrono::year_month_day day{thursday - std::chrono::days(7 * k)};
+    char posted[40];
+    std::snprintf(posted, sizeof posted, "%04d-%02u-%02uT08:00:00+01:00", int(day.year()),
+                  unsigned(day.month()), unsigned(day.day()));
+    text += journal::Line(Event(2, posted, 4, 5));
+    std::string other = journal::Line(Event(1, posted, 4, 3));
+    // Every tenth week, the other participant's line lost its last character of the check.
+    if (k % 10 == 0) other.erase(other.size() - 3, 1);
+    text += other;
+  }
+  TestBench bench;
+  bench.WriteText("rwc.jnl", text);
+  int exported = -1;
+  std::string csv, error;
+  ASSERT_TRUE(meru::ExportHistory(
+      bench.File("rwc.jnl"),
+      [&](std::string_view part) {
+        csv += part;
+        return true;
+      },
+      exported, error));
+  EXPECT_EQ(exported, 10);
+  int before = 0;
+  for (const size_t wanted : {13u, 40u, 200u}) {
+    const auto history = meru::ReadHistory(bench.File("rwc.jnl"), 2, 'm', kThursday, wanted);
+    EXPECT_GE(history.skipped, before) << wanted;
+    EXPECT_LE(history.skipped, exported) << wanted;
+    before = history.skipped;
+    if (history.complete) {
+      EXPECT_EQ(history.skipped, exported) << wanted;
+    }
+  }
+  EXPECT_EQ(before, exported);
 }
 
 // Today's date shifted by days, and a posting time on it.
