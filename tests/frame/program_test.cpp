@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "frame/session.h"
 #include "tests/support/bench.h"
 
 namespace rwc::frame {
@@ -45,6 +47,32 @@ TEST(Startup, ReadsTheFilesAndReturnsToMeru) {
   EXPECT_EQ(bench.launcher.started(), std::vector<std::string>{"meru"});
   EXPECT_EQ(bench.ReadText("rwc.db2"), db_before);
   EXPECT_EQ(bench.ReadText("rwc.ovl"), ovl_before);
+}
+
+// Another session rewrote rwc.ovl between this session's write and the program's read: the
+// participant and program this session's meru chose, in its return point, hold. A return point
+// for another folder is another session's business and changes nothing.
+TEST(Startup, TheReturnPointOfTheSessionHoldsOverAnotherSessionsHandoff) {
+  ParticipantRecord moreau = testing::SampleRunner();
+  std::fill(moreau.LastName.begin(), moreau.LastName.end(), ' ');
+  std::copy_n("Moreau", 6, moreau.LastName.begin());
+  for (const bool this_folder : {true, false}) {
+    testing::TestBench bench;
+    bench.WriteRecords({testing::SampleRunner(), moreau});
+    bench.WriteText("rwc.ovl", "\"F\",\"w\",\"n\",2,\"1\",2\r\n");  // the other session's
+    const std::string folder =
+        this_folder ? session::DataFolder(bench.File("rwc.ovl")) : std::string("/elsewhere");
+    bench.launcher.HandOn(session::kReturnSetting, session::ReturnText({1, 1, 1, "e", folder}));
+    Probe probe;
+    probe.post = true;
+    bench.device.Press(Plain(keys::kEsc));
+    EXPECT_EQ(bench.Run(probe.Program()), 0);
+    EXPECT_EQ(probe.name.substr(0, 6), this_folder ? "Smith," : "Moreau") << this_folder;
+    // The posting is told as this session's, for its own participant.
+    EXPECT_EQ(session::TakeNews(bench.launcher, session::kPostedSetting),
+              std::optional<std::string>(this_folder ? "1" : "2"))
+        << this_folder;
+  }
 }
 
 TEST(Startup, UpperCaseDataFilesAreFoundAndKeepTheirNames) {
