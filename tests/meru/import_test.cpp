@@ -1,0 +1,626 @@
+// meru --import through the whole program: activity files against records, the record compared
+// field by field and the journal line column by column; duplicates, the exit statuses, the
+// command line's mistakes; and an import killed in the middle of a folder, then run again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/gear.h"
+#include "frame/journal.h"
+#include "frame/record.h"
+#include "meru/import_run.h"
+#include "platform/file_io.h"
+#include "tests/support/bench.h"
+#include "tests/support/case_name.h"
+#include "tests/support/record_compare.h"
+
+namespace rwc::testing {
+namespace {
+
+using frame::ParticipantRecord;
+
+// A TCX file of one activity: a lap with its totals, started at start (with its UTC offset).
+std::string Tcx(const std::string& sport, const std::string& start, double seconds, double metres) {
+  std::ostringstream text;
+  text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       << "<TrainingCenterDatabase "
+          "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">\n"
+       << "<Activities><Activity Sport=\"" << sport << "\"><Id>" << start << "</Id>\n"
+       << "<Lap StartTime=\"" << start << "\"><TotalTimeSeconds>" << seconds
+       << "</TotalTimeSeconds><DistanceMeters>" << metres << "</DistanceMeters></Lap>\n"
+       << "</Activity></Activities></TrainingCenterDatabase>\n";
+  return text.str();
+}
+
+// A runner in kilometres in the year 2026 whose current week is 9 to 15 Nov 2026 (its ending
+// date stored) and whose previous week is the week before it.
+ParticipantRecord Runner() {
+  ParticipantRecord r;
+  r.ActivityCode = 'r';
+  r.UnitsCode = 'k';
+  for (size_t i = 0; i < 5; ++i) r.LastName[i] = "Moore"[i];
+  for (size_t i = 0; i < 3; ++i) r.FirstName[i] = "Ann"[i];
+  r.CurYear = 2026;
+  r.PrevYear = 2025;
+  r.CurYearDistance = 400;
+  r.PrevYearDistance = 900;
+  r.LifetimeDistance = 3000;
+  r.WeekGoalDistance = 30;
+  r.WeekGoalRate = 6;
+  r.PrevWeekGoalDistance = 25;
+  r.PrevWeekGoalRate = 6.5f;
+  r.WeekEndMonth = 11, r.WeekEndDay = 15, r.WeekEndYear = 2026;
+  r.PrevWeekEndMonth = 11, r.PrevWeekEndDay = 8, r.PrevWeekEndYear = 2026;
+  r.Week[0] = {5, 0, 30, 0};
+  r.PrevWeek[6] = {8, 0, 50, 0};
+  r.LongEvents[0] = {3, 1, 2026, 15, 1, 30};
+  r.LongEvents[1] = {4, 2, 2026, 10, 1, 0};
+  r.LongEvents[2] = {5, 3, 2026, 12, 1, 10};
+  return r;
+}
+
+ParticipantRecord InMiles(ParticipantRecord r) {
+  r.UnitsCode = 'm';
+  return r;
+}
+
+// The columns of a CSV line (RFC 4180), written here again rather than taken from the journal.
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      out.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+// The journal's lines below its header, each as its columns by name.
+std::vector<std::map<std::string, std::string>> JournalLines(const TestBench& bench) {
+  std::ifstream in(bench.File("rwc.jnl"), std::ios::binary);
+  std::vector<std::map<std::string, std::string>> lines;
+  std::vector<std::string> header;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto columns = SplitCsv(line);
+    if (columns.front() == "posted") {
+      header = columns;
+      continue;
+    }
+    std::map<std::string, std::string> by_name;
+    for (size_t i = 0; i < columns.size() && i < header.size(); ++i)
+      by_name[header[i]] = columns[i];
+    lines.push_back(by_name);
+  }
+  return lines;
+}
+
+struct Output {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadStream(std::FILE* f) {
+  std::rewind(f);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+Output Import(const TestBench& bench, std::vector<std::string> args) {
+  args.insert(args.begin(), {"meru", "--import"});
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  const platform::Drives drives(std::nullopt, std::nullopt, bench.dir());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Output o;
+  o.status =
+      meru::RunImport(static_cast<int>(argv.size()), argv.data(), drives, out, err).value_or(-1);
+  o.out = ReadStream(out);
+  o.err = ReadStream(err);
+  return o;
+}
+
+// The fifth column of each output line: where the activity went.
+std::vector<std::string> Wheres(const std::string& out) {
+  std::vector<std::string> wheres;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto tab = line.rfind('\t');
+    wheres.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+  }
+  return wheres;
+}
+
+struct PlacementCase {
+  const char* name;
+  ParticipantRecord record;
+  std::string sport;
+  std::string start;
+  double seconds;
+  double metres;
+  const char* where;
+  int status;
+  // The record as it must read after the import; empty: unchanged.
+  std::function<void(ParticipantRecord&)> change;
+  // The journal line's columns that differ from one added to this week on a Tuesday.
+  std::map<std::string, std::string> columns;
+};
+
+// The columns every line of these cases holds, the figures of 5.049 km in 30 minutes added to
+// this week on Tuesday 10 Nov 2026.
+std::map<std::string, std::string> CommonColumns(const std::string& start) {
+  return {{"record", "1"},
+          {"last_name", "Moore"},
+          {"first_name", "Ann"},
+          {"kind", "event"},
+          {"week", "add"},
+          {"weekday", "Tuesday"},
+          {"typed_distance", "5.049"},
+          {"typed_unit", "km"},
+          {"distance", "5"},
+          {"unit", "km"},
+          {"hours", "0"},
+          {"minutes", "30"},
+          {"seconds", "0"},
+          {"long_event_date", ""},
+          {"year", ""},
+          {"year_distance", ""},
+          {"goal_distance", ""},
+          {"goal_rate", ""},
+          {"started", start},
+          {"source", "a.tcx"},
+          {"gear", ""}};
+}
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, PostsAsEvlogWouldHaveOnTheDay) {
+  const PlacementCase& c = GetParam();
+  TestBench bench;
+  bench.WriteRecords({c.record});
+  bench.WriteText("a.tcx", Tcx(c.sport, c.start, c.seconds, c.metres));
+  const Output o = Import(bench, {bench.File("a.tcx").string()});
+  EXPECT_EQ(o.status, c.status) << o.err;
+  EXPECT_EQ(Wheres(o.out), std::vector<std::string>{c.where}) << o.out;
+  ParticipantRecord expected = c.record;
+  if (c.change) c.change(expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+
+  const auto lines = JournalLines(bench);
+  if (!c.change) {
+    EXPECT_TRUE(lines.empty());
+    return;
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  auto want = CommonColumns(c.start);
+  for (const auto& [column, value] : c.columns) want[column] = value;
+  char lifetime[64];
+  std::snprintf(lifetime, sizeof lifetime, "%.17g", expected.LifetimeDistance);
+  char check[16];
+  std::snprintf(check, sizeof check, "%08x", frame::journal::RecordCheck(expected));
+  want["lifetime"] = lifetime;
+  want["record_check"] = check;
+  const auto& line = lines.front();
+  for (const auto& [column, value] : want) {
+    const auto it = line.find(column);
+    ASSERT_NE(it, line.end()) << column;
+    if (column == "lifetime") {
+      EXPECT_DOUBLE_EQ(std::stod(it->second), expected.LifetimeDistance);
+    } else {
+      EXPECT_EQ(it->second, value) << column;
+    }
+  }
+  // The posting time is now, with its offset; the line's own check is there.
+  EXPECT_EQ(line.at("posted").size(), 25u) << line.at("posted");
+  EXPECT_EQ(line.at("line_check").size(), 8u);
+}
+
+void AddToThisWeekTuesday(ParticipantRecord& r) {
+  r.Week[1] = {5, 0, 30, 0};
+  r.CurYearDistance += 5;
+  r.LifetimeDistance += 5;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, Placement,
+    ::testing::Values(
+        PlacementCase{"this week",
+                      Runner(),
+                      "Running",
+                      "2026-11-10T07:00:00+01:00",
+                      1800,
+                      5049,
+                      "this week, Tuesday",
+                      0,
+                      AddToThisWeekTuesday,
+                      {}},
+        // Miles: the kilometres cut to a tenth, converted and cut again as evlog does.
+        PlacementCase{"this week in miles",
+                      InMiles(Runner()),
+                      "Running",
+                      "2026-11-10T07:00:00-05:00",
+                      1800.4,
+                      5049,
+                      "this week, Tuesday",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.Week[1] = {3.1f, 0, 30, 0};
+                        r.CurYearDistance += static_cast<double>(3.1f);
+                        r.LifetimeDistance += static_cast<double>(3.1f);
+                      },
+                      {{"distance", "3.1"}, {"unit", "mi"}}},
+        PlacementCase{"a later week begins it",
+                      Runner(),
+                      "Running",
+                      "2026-11-18T06:30:00+01:00",
+                      1800,
+                      5049,
+                      "new week, Wednesday",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.PrevWeek = r.Week;
+                        r.PrevWeekEndMonth = 11, r.PrevWeekEndDay = 15, r.PrevWeekEndYear = 2026;
+                        r.PrevWeekGoalDistance = r.WeekGoalDistance;
+                        r.PrevWeekGoalRate = r.WeekGoalRate;
+                        r.WeekEndMonth = 0, r.WeekEndDay = 0, r.WeekEndYear = 0;
+                        r.Week = {};
+                        r.Week[2] = {5, 0, 30, 0};
+                        r.CurYearDistance += 5;
+                        r.LifetimeDistance += 5;
+                      },
+                      {{"week", "begin"}, {"weekday", "Wednesday"}}},
+        // More than a week later: the previous week is the empty week before the new one.
+        PlacementCase{"after a gap the previous week is empty",
+                      Runner(),
+                      "Running",
+                      "2026-11-26T18:00:00+01:00",
+                      1800,
+                      5049,
+                      "new week, Thursday",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.PrevWeek = {};
+                        r.PrevWeekEndMonth = 0, r.PrevWeekEndDay = 0, r.PrevWeekEndYear = 0;
+                        r.PrevWeekGoalDistance = r.WeekGoalDistance;
+                        r.PrevWeekGoalRate = r.WeekGoalRate;
+                        r.WeekEndMonth = 0, r.WeekEndDay = 0, r.WeekEndYear = 0;
+                        r.Week = {};
+                        r.Week[3] = {5, 0, 30, 0};
+                        r.CurYearDistance += 5;
+                        r.LifetimeDistance += 5;
+                      },
+                      {{"week", "begin"}, {"weekday", "Thursday"}}},
+        PlacementCase{"the previous week",
+                      Runner(),
+                      "Running",
+                      "2026-11-07T09:00:00+01:00",
+                      1800,
+                      5049,
+                      "previous week, Saturday",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.PrevWeek[5] = {5, 0, 30, 0};
+                        r.CurYearDistance += 5;
+                        r.LifetimeDistance += 5;
+                      },
+                      {{"weekday", "Saturday"}}},
+        PlacementCase{"older, this year",
+                      Runner(),
+                      "Running",
+                      "2026-10-01T09:00:00+02:00",
+                      1800,
+                      5049,
+                      "year and lifetime only",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.CurYearDistance += 5;
+                        r.LifetimeDistance += 5;
+                      },
+                      {{"weekday", "Thursday"}}},
+        PlacementCase{"older, the previous year",
+                      Runner(),
+                      "Running",
+                      "2025-06-01T09:00:00+02:00",
+                      1800,
+                      5049,
+                      "year and lifetime only",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.PrevYearDistance += 5;
+                        r.LifetimeDistance += 5;
+                      },
+                      {{"weekday", "Sunday"}}},
+        PlacementCase{"older than the years kept",
+                      Runner(),
+                      "Running",
+                      "2020-06-02T09:00:00+02:00",
+                      1800,
+                      5049,
+                      "lifetime only",
+                      0,
+                      [](ParticipantRecord& r) { r.LifetimeDistance += 5; },
+                      {}},
+        // Long enough for the three longest: it takes its own date, without a question.
+        PlacementCase{"a long event",
+                      Runner(),
+                      "Running",
+                      "2026-11-10T07:00:00+01:00",
+                      6000,
+                      20000,
+                      "this week, Tuesday",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.Week[1] = {20, 1, 40, 0};
+                        r.CurYearDistance += 20;
+                        r.LifetimeDistance += 20;
+                        r.LongEvents[1] = {11, 10, 2026, 20, 1, 40};
+                      },
+                      {{"typed_distance", "20"},
+                       {"distance", "20"},
+                       {"hours", "1"},
+                       {"minutes", "40"},
+                       {"long_event_date", "2026-11-10"}}},
+        PlacementCase{"an older long event",
+                      Runner(),
+                      "Running",
+                      "2026-02-03T07:00:00+01:00",
+                      6000,
+                      20000,
+                      "year and lifetime only",
+                      0,
+                      [](ParticipantRecord& r) {
+                        r.CurYearDistance += 20;
+                        r.LifetimeDistance += 20;
+                        r.LongEvents[1] = {2, 3, 2026, 20, 1, 40};
+                      },
+                      {{"typed_distance", "20"},
+                       {"distance", "20"},
+                       {"hours", "1"},
+                       {"minutes", "40"},
+                       {"long_event_date", "2026-02-03"}}},
+        PlacementCase{"another year",
+                      Runner(),
+                      "Running",
+                      "2027-01-01T09:00:00+01:00",
+                      1800,
+                      5049,
+                      "Begin a New Year first",
+                      1,
+                      nullptr,
+                      {}},
+        PlacementCase{"another sport",
+                      Runner(),
+                      "Biking",
+                      "2026-11-10T07:00:00+01:00",
+                      1800,
+                      5049,
+                      "a ride: not posted",
+                      1,
+                      nullptr,
+                      {}},
+        PlacementCase{"after today",
+                      Runner(),
+                      "Running",
+                      "2099-11-10T07:00:00+01:00",
+                      1800,
+                      5049,
+                      "dated after today",
+                      1,
+                      nullptr,
+                      {}}),
+    [](const auto& param) { return CaseName(param.param.name); });
+
+TEST(Import, TheSameActivityIsPostedOnce) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  // The same run as another file: started 30 s later, 1 % shorter.
+  bench.WriteText("b.tcx", Tcx("Running", "2026-11-10T07:00:30+01:00", 1800, 5000));
+  const Output first = Import(bench, {bench.File("a.tcx").string(), bench.File("b.tcx").string()});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(Wheres(first.out),
+            (std::vector<std::string>{"this week, Tuesday", "twice in this import"}));
+  ParticipantRecord expected = Runner();
+  AddToThisWeekTuesday(expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+  // Again, by the same file and by the other one: both already in the history.
+  for (const char* name : {"a.tcx", "b.tcx"}) {
+    const Output again = Import(bench, {bench.File(name).string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Wheres(again.out), std::vector<std::string>{"already in the history"}) << name;
+  }
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+  EXPECT_EQ(JournalLines(bench).size(), 1u);
+}
+
+TEST(Import, ADryRunSaysTheSameAndWritesNothing) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  const std::string path = bench.File("a.tcx").string();
+  const Output dry = Import(bench, {"--dry-run", path});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), Runner());
+  EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl")));
+  const Output real = Import(bench, {path});
+  EXPECT_EQ(real.out, dry.out);
+  EXPECT_EQ(real.out, path + "\t2026-11-10\t5.0 km\t0:30:00\tthis week, Tuesday\n");
+}
+
+TEST(Import, ARecordOfOtherRecordsAndFilesRefused) {
+  TestBench bench;
+  ParticipantRecord cycler = Runner();
+  cycler.ActivityCode = 'c';
+  bench.WriteRecords({cycler, Runner()});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  bench.WriteText("cut.tcx",
+                  Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049).substr(0, 200));
+  // Record 2 is the runner; the cut file is refused beside the run that is posted.
+  const Output o = Import(
+      bench, {"--record", "2", bench.File("a.tcx").string(), bench.File("cut.tcx").string()});
+  EXPECT_EQ(o.status, 1);
+  const auto wheres = Wheres(o.out);
+  ASSERT_EQ(wheres.size(), 2u) << o.out;
+  EXPECT_EQ(wheres[0], "this week, Tuesday");
+  EXPECT_EQ(wheres[1].rfind("refused: ", 0), 0u) << wheres[1];
+  ParticipantRecord expected = Runner();
+  AddToThisWeekTuesday(expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), cycler);
+}
+
+TEST(Import, AWrongCommandLineChangesNothing) {
+  TestBench bench;
+  ParticipantRecord undated = Runner();
+  undated.WeekEndMonth = undated.WeekEndDay = undated.WeekEndYear = 0;
+  bench.WriteRecords({Runner(), undated});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  const std::string a = bench.File("a.tcx").string();
+  struct Wrong {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Wrong wrong[] = {
+      {{a}, "choose one with --record N"},
+      {{"--record", "3", a}, "holds no record 3"},
+      {{"--record", "x", a}, "--record takes a record number"},
+      {{"--record", "1"}, "needs at least one file or folder"},
+      {{"--week", "2026-11-31", "--record", "1", a}, "--week takes a day"},
+      {{"--record", "1", "--quick", a}, "unknown option --quick"},
+      // Record 2 stores no week ending date and has no history: the week must be named.
+      {{"--record", "2", a}, "with --week YYYY-MM-DD"},
+  };
+  for (const Wrong& w : wrong) {
+    const Output o = Import(bench, w.args);
+    EXPECT_EQ(o.status, 2) << w.says;
+    EXPECT_NE(o.err.find(w.says), std::string::npos) << o.err;
+  }
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), Runner());
+  EXPECT_SAME_RECORD(bench.ReadRecord(2), undated);
+  EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl")));
+  // Named, the week places it.
+  const Output named = Import(bench, {"--record", "2", "--week", "2026-11-12", a});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Wheres(named.out), std::vector<std::string>{"this week, Tuesday"});
+}
+
+// The gear current as the activity is posted goes into its line.
+TEST(Import, TheLineNamesTheCurrentGear) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  frame::gear::List list;
+  frame::gear::Gear shoes;
+  shoes.record = 1;
+  shoes.name = "Trail shoes";
+  shoes.unit = 'k';
+  shoes.current = true;
+  list.gear.push_back(shoes);
+  bench.WriteText("rwc.gea", frame::gear::FileText(list));
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  ASSERT_EQ(Import(bench, {bench.File("a.tcx").string()}).status, 0);
+  const auto lines = JournalLines(bench);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("gear"), "Trail shoes");
+}
+
+// An import cut short between the record's write and its journal line leaves the line pending:
+// the next import finds the record holding the activity and adds the line, once; one cut short
+// before the record's write finds the record without it and posts it.
+TEST(Import, TheNextImportFinishesAPostingCutShort) {
+  for (const bool record_written : {true, false}) {
+    SCOPED_TRACE(record_written ? "the record written" : "the record not written");
+    TestBench bench;
+    bench.WriteRecords({Runner()});
+    bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+    const std::string a = bench.File("a.tcx").string();
+    ASSERT_EQ(Import(bench, {a}).status, 0);
+    // What the posting left had the program ended after the record's write or before it.
+    const std::string journal = bench.ReadText("rwc.jnl");
+    const std::string line = journal.substr(journal.find("\r\n") + 2);
+    std::filesystem::remove(bench.File("rwc.jnl"));
+    bench.WriteText("rwc.jnl-pending-1", line);
+    if (!record_written) bench.WriteRecords({Runner()});
+
+    const Output o = Import(bench, {a});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Wheres(o.out), std::vector<std::string>{record_written ? "already in the history"
+                                                                     : "this week, Tuesday"});
+    ParticipantRecord expected = Runner();
+    AddToThisWeekTuesday(expected);
+    EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+    const auto lines = JournalLines(bench);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].at("started"), "2026-11-10T07:00:00+01:00");
+    if (record_written) {
+      EXPECT_NE(bench.ReadText("rwc.jnl").find(line), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl-pending-1")));
+  }
+}
+
+// The disk reports an error on the record's flush: the activity is in the record and its line in
+// the journal, the line says so, and the import stops there; run again, it posts the rest once.
+TEST(Import, AfterADiskErrorTheLinesSayWhatIsTrue) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  bench.WriteText("b.tcx", Tcx("Running", "2026-11-11T07:00:00+01:00", 1800, 5049));
+  const std::vector<std::string> both = {bench.File("a.tcx").string(),
+                                         bench.File("b.tcx").string()};
+  // The pending line and its folder are flushed first; then the record's flush fails.
+  platform::io::InjectFlushFailures(1, EIO, 2);
+  const Output first = Import(bench, both);
+  platform::io::InjectFlushFailures(0, 0);
+  EXPECT_EQ(first.status, 1);
+  const auto wheres = Wheres(first.out);
+  ASSERT_EQ(wheres.size(), 2u) << first.out;
+  EXPECT_EQ(wheres[0].rfind("posted, but the disk reported an error", 0), 0u) << wheres[0];
+  EXPECT_EQ(wheres[1], "not posted: the import stopped before it");
+  ParticipantRecord expected = Runner();
+  AddToThisWeekTuesday(expected);
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+  EXPECT_EQ(JournalLines(bench).size(), 1u);
+
+  const Output again = Import(bench, both);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Wheres(again.out),
+            (std::vector<std::string>{"already in the history", "this week, Wednesday"}));
+  expected.Week[2] = {5, 0, 30, 0};
+  expected.CurYearDistance += 5;
+  expected.LifetimeDistance += 5;
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+  EXPECT_EQ(JournalLines(bench).size(), 2u);
+}
+
+}  // namespace
+}  // namespace rwc::testing
