@@ -933,6 +933,13 @@ std::optional<year_month_day> PostedDate(std::string_view posted) {
 }
 
 year_month_day EventDate(const Entry& entry) {
+  // An imported activity is dated by when it started, on the clock of the place it happened.
+  int y = 0, m = 0, d = 0;
+  if (entry.started.size() >= 10 && ParseIsoDate(entry.started.substr(0, 10), y, m, d)) {
+    const year_month_day started{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(m)),
+                                 std::chrono::day(static_cast<unsigned>(d))};
+    if (started.ok()) return started;
+  }
   const auto posted = PostedDate(entry.posted);
   if (!posted) return year_month_day{};
   return EventDate(*posted, entry.weekday);

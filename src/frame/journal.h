@@ -141,8 +141,8 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
 Reading LastOfEach(const std::filesystem::path& path, int records,
                    std::vector<std::optional<Entry>>& last);
 
-// The day an event belongs to: the latest date on or before the day it was posted that falls on
-// the weekday it was logged for.
+// The day an event belongs to: the day an imported activity started; for an event typed, the
+// latest date on or before the day it was posted that falls on the weekday it was logged for.
 std::chrono::year_month_day EventDate(const Entry& entry);
 // The same from the date it was posted and the weekday it was logged for (1 Monday ... 7 Sunday).
 std::chrono::year_month_day EventDate(std::chrono::year_month_day posted, int weekday);

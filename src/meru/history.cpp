@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <optional>
 
 #include "frame/calendar.h"
 #include "frame/record_file.h"
@@ -62,32 +63,48 @@ History ReadHistory(const std::filesystem::path& journal, int record_number, cha
   const auto chart_end = first_monday + std::chrono::days(7 * kChartWeeks);
   history.weeks.assign(kChartWeeks, 0.0);
   bool stopped = false;
-  bool kept_all = true;
-  // Entries come newest posted first; once one was posted before the chart's first week, every
-  // later one was too, and an event is never dated after its posting.
+  // Entries come newest posted first, and no event is dated after its posting: once entries
+  // posted on day P are reached, every event kept that happened on or after P is in its final
+  // place in the list, ordered by the day it happened and then by its posting.
+  std::map<std::chrono::sys_days, size_t> kept_on;  // events kept per day they happened
+  std::optional<std::chrono::sys_days> reached;     // the posting day read down to
+  size_t settled = 0;                               // events kept on or after that day
   const auto reading = frame::journal::VisitNewestFirst(journal, record_number, [&](Entry&& e) {
     const auto posted = frame::journal::PostedDate(e.posted);
-    const bool before_chart = posted && std::chrono::sys_days(*posted) < first_monday;
+    const std::chrono::sys_days posted_day{posted ? *posted : std::chrono::year_month_day{}};
+    if (!reached || posted_day < *reached) {
+      const auto from = kept_on.lower_bound(posted_day);
+      const auto to = reached ? kept_on.lower_bound(*reached) : kept_on.end();
+      for (auto it = from; it != to; ++it) settled += it->second;
+      reached = posted_day;
+    }
+    const bool before_chart = posted && posted_day < first_monday;
     if (IsEvent(e)) {
       ++history.read;
       // The chart in the participant's unit: an entry posted in another unit is converted, in
       // single precision as a posting would hold it.
-      const std::chrono::sys_days day{posted ? frame::journal::EventDate(*posted, e.weekday)
-                                             : std::chrono::year_month_day{}};
+      const std::chrono::sys_days day{frame::journal::EventDate(e)};
       if (day >= first_monday && day < chart_end) {
         history.weeks[static_cast<size_t>((day - first_monday).count() / 7)] +=
             static_cast<double>(static_cast<float>(DistanceIn(e, unit)));
       }
-      if (history.events.size() < wanted) {
-        history.events.push_back(std::move(e));
-      } else {
-        kept_all = false;
-      }
+      ++kept_on[day];
+      if (day >= *reached) ++settled;
+      history.events.push_back(std::move(e));
     }
-    stopped = history.read >= wanted && before_chart;
+    stopped = settled >= wanted && before_chart;
     return stopped;
   });
-  history.complete = !stopped && kept_all;
+  // Newest first by the day each happened, the later posting first within a day.
+  std::stable_sort(history.events.begin(), history.events.end(),
+                   [](const Entry& a, const Entry& b) {
+                     return std::chrono::sys_days{frame::journal::EventDate(a)} >
+                            std::chrono::sys_days{frame::journal::EventDate(b)};
+                   });
+  // The reading stops only once the first wanted events are in their final places.
+  const size_t keep = std::min(history.events.size(), wanted);
+  history.complete = keep == history.events.size() && !stopped;
+  history.events.resize(keep);
   history.skipped = reading.skipped;
   history.error = reading.error;
   return history;

@@ -483,12 +483,12 @@ TEST(HistoryScreen, EventsNewestFirstWithDateDayDistanceTimeAndPace) {
   auto line = [](std::chrono::year_month_day day, const std::string& rest) {
     return DateText(day) + " " + kDays[static_cast<size_t>(WeekdayOf(day) - 1)] + " " + rest;
   };
-  // Logged today for the weekday four days back: the event is dated four days back.
-  EXPECT_EQ(At(shown, 7, 4, 42), line(d4, "     7.5   1:02:03     8:16"));
-  EXPECT_EQ(At(shown, 8, 4, 42), line(d1, "    -2.0   0:16:00 reversal"));
+  EXPECT_EQ(At(shown, 7, 4, 42), line(d1, "    -2.0   0:16:00 reversal"));
   // 8 km in miles: 4.9712, paced 8:03 per mile.
-  EXPECT_EQ(At(shown, 9, 4, 42), line(d2, "     5.0   0:40:00     8:03"));
-  EXPECT_EQ(At(shown, 10, 4, 42), line(d3, "     5.0   0:40:00     8:00"));
+  EXPECT_EQ(At(shown, 8, 4, 42), line(d2, "     5.0   0:40:00     8:03"));
+  EXPECT_EQ(At(shown, 9, 4, 42), line(d3, "     5.0   0:40:00     8:00"));
+  // Logged today for the weekday four days back: dated four days back, and listed there.
+  EXPECT_EQ(At(shown, 10, 4, 42), line(d4, "     7.5   1:02:03     8:16"));
   EXPECT_EQ(At(shown, 11, 4, 42), std::string(42, ' '));
   EXPECT_EQ(At(shown, 20, 4, 20), "1-4 of 4            ");
   EXPECT_EQ(At(shown, 21, 4, 34), "In miles; pace in minutes per mile");
