@@ -20,18 +20,29 @@ constexpr std::string_view kTitle = "F U N C T I O N S   M E N U";
 constexpr std::string_view kKeys =
     " F1 Help   Esc Participants Menu   ↑↓ Move   1-9 Choose   ◄─┘ Choose";
 
-enum class Function { kLog, kWeekly, kLifetime, kGoal, kNewYear, kDisplay, kHistory, kGear };
+enum class Function {
+  kLog,
+  kWeekly,
+  kLifetime,
+  kGoal,
+  kNewYear,
+  kDisplay,
+  kHistory,
+  kImport,
+  kGear
+};
 struct Entry {
   Function function;
   std::string_view text;  // starts with the digit that chooses it
 };
-constexpr std::array<Entry, 8> kEntries{{{Function::kLog, "1. Log an Event"},
+constexpr std::array<Entry, 9> kEntries{{{Function::kLog, "1. Log an Event"},
                                          {Function::kWeekly, "2. Weekly Statistics"},
                                          {Function::kLifetime, "3. Lifetime Statistics"},
                                          {Function::kGoal, "4. Weekly Goal"},
                                          {Function::kNewYear, "5. Begin a New Year"},
                                          {Function::kDisplay, "6. Display"},
                                          {Function::kHistory, "7. History"},
+                                         {Function::kImport, "8. Import"},
                                          {Function::kGear, "9. Gear"}}};
 constexpr int kCount = static_cast<int>(kEntries.size());
 
@@ -70,7 +81,7 @@ constexpr std::array<Label, 5> kFigureLabels{{{kFirstFigureRow, "Weekly goal"},
                                               {kFirstFigureRow + 4, "Started"}}};
 static_assert(kFigureLabels.back().row < 23, "the figures must end above the message line");
 
-constexpr std::array<std::string_view, 38> kHelp{
+constexpr std::array<std::string_view, 43> kHelp{
     "The Functions Menu works on the chosen",
     "participant.",
     "",
@@ -99,6 +110,11 @@ constexpr std::array<std::string_view, 38> kHelp{
     "History lists every event posted since",
     "the history began, charts the last 26",
     "weeks and adds up months and years.",
+    "",
+    "Import posts the activities of a",
+    "watch's, a bike computer's or a phone",
+    "app's files (FIT, TCX, GPX) on the days",
+    "they happened, each once.",
     "",
     "Gear keeps the shoes and bikes and how",
     "far each has gone, and says when the",
@@ -241,6 +257,9 @@ bool FunctionsMenu(MeruState& s, int n) {
         break;
       case Function::kHistory:
         HistoryScreen(s, n);
+        break;
+      case Function::kImport:
+        ImportScreen(s, n);
         break;
       case Function::kGear:
         GearScreen(s, n);

@@ -28,5 +28,8 @@ void DisplayScreen(MeruState& s);
 // The participant's events newest first beside the last 26 weeks, and the totals per month and
 // per year, from rwc.jnl.
 void HistoryScreen(MeruState& s, int record_number);
+// Activity files from a watch, a bike computer or a phone posted into the participant's record:
+// the file or folder asked, the activities listed with where each goes, the chosen ones posted.
+void ImportScreen(MeruState& s, int record_number);
 
 }  // namespace rwc::meru

@@ -283,7 +283,7 @@ TEST(WeeklyGoal, ShownAsTypedAndAFigureLeftAloneKeepsItsValue) {
   r.WeekGoalDistance = 250.0f;
   EXPECT_SAME_RECORD(bench.ReadRecord(2), r);
   EXPECT_TRUE(
-      Contains(bench.RowAt(bench.ScreenCount() - 2, 17), "250 miles at 8.123457 minutes per mile"));
+      Contains(bench.RowAt(bench.ScreenCount() - 2, 18), "250 miles at 8.123457 minutes per mile"));
 }
 
 TEST(WeeklyGoal, AFigureTypedOnEnteringReplacesTheGoalShown) {
@@ -382,7 +382,7 @@ TEST(WeeklyGoal, APaceWithFewSecondsShowsItsLeadingZero) {
   bench.Press(kEsc);
   bench.Press(kEsc);
   bench.Run();
-  EXPECT_TRUE(Contains(bench.RowsAt(2).at(16), "25 miles at 7:09 minutes per mile"));
+  EXPECT_TRUE(Contains(bench.RowsAt(2).at(17), "25 miles at 7:09 minutes per mile"));
   EXPECT_EQ(bench.RowsAt(3).at(7),
             RowOf({{5, "Pace"}, {30, "7:09"}, {42, "minutes per mile  (8:30 or 8.5)"}}));
 }

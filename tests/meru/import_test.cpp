@@ -17,8 +17,10 @@
 #include "frame/gear.h"
 #include "frame/journal.h"
 #include "frame/record.h"
+#include "meru/import_folders.h"
 #include "meru/import_run.h"
 #include "platform/file_io.h"
+#include "tests/meru/meru_bench.h"
 #include "tests/support/bench.h"
 #include "tests/support/case_name.h"
 #include "tests/support/record_compare.h"
@@ -620,6 +622,128 @@ TEST(Import, AfterADiskErrorTheLinesSayWhatIsTrue) {
   expected.LifetimeDistance += 5;
   EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
   EXPECT_EQ(JournalLines(bench).size(), 2u);
+}
+
+bool Contains(const std::string& row, const std::string& text) {
+  return row.find(text) != std::string::npos;
+}
+
+// The last import's folder is kept in the bench's folder, not the user's.
+class ImportScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    saved_ = state ? std::optional<std::string>(state) : std::nullopt;
+    ::setenv("XDG_STATE_HOME", bench.File("state").c_str(), 1);
+    bench.WriteRecords({Runner()});
+    std::filesystem::create_directories(bench.File("watch/2026"));
+    bench.WriteText("watch/tue.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+    bench.WriteText("watch/2026/wed.tcx", Tcx("Biking", "2026-11-11T18:00:00+01:00", 3600, 30000));
+    bench.WriteText("watch/thu.tcx", Tcx("Running", "2026-11-12T07:00:00+01:00", 2400, 8000));
+    bench.WriteText("watch/notes.txt", "not an activity");
+    bench.WriteText("watch/cut.tcx",
+                    Tcx("Running", "2026-11-13T07:00:00+01:00", 1, 1).substr(0, 150));
+  }
+  void TearDown() override {
+    if (saved_) {
+      ::setenv("XDG_STATE_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+  // The Functions Menu of record 1, then Import and the folder typed.
+  void OpenList() {
+    bench.Press(kEnter);
+    bench.Type("8");
+    bench.Type(bench.File("watch").string());
+    bench.Press(kEnter);
+  }
+  MeruBench bench;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ImportScreen, ListsEachActivityWithWhereItGoesAndPostsTheChosen) {
+  OpenList();
+  const size_t list = bench.Mark();
+  // The ride is chosen, the Thursday run left out, then Enter posts.
+  bench.Press(kDown);
+  bench.Type(" ");
+  const size_t chosen = bench.Mark();
+  bench.Press(kDown);
+  bench.Type(" ");
+  bench.Press(kEnter);
+  const size_t after = bench.Mark();
+  bench.Press(kEsc, 2);
+  bench.Run();
+
+  const auto rows = bench.RowsAt(list);
+  EXPECT_TRUE(Contains(rows.at(0), "I M P O R T"));
+  EXPECT_TRUE(Contains(rows.at(2), "Moore, Ann"));
+  EXPECT_TRUE(
+      Contains(rows.at(3), "Current week 11-09-2026 to 11-15-2026, from the week ending date."))
+      << rows.at(3);
+  EXPECT_EQ(Columns(rows.at(5), 4, 63),
+            "  Date       Sport       Distance     Time   Pace Where it goes");
+  EXPECT_EQ(Columns(rows.at(6), 3, 69),
+            "►√ 11-10-2026 running          5.0  0:30:00   6:00 this week, Tuesday");
+  EXPECT_EQ(Columns(rows.at(7), 4, 68),
+            "  11-11-2026 cycling         30.0  1:00:00   2:00 a ride: not posted");
+  EXPECT_EQ(Columns(rows.at(8), 4, 69),
+            "√ 11-12-2026 running          8.0  0:40:00   5:00 this week, Thursday");
+  EXPECT_TRUE(Contains(rows.at(9), "cut.tcx refused: is cut short")) << rows.at(9);
+  EXPECT_TRUE(Contains(rows.at(19), "1-4 of 4   2 chosen")) << rows.at(19);
+  EXPECT_TRUE(Contains(rows.at(20), "In kilometres."));
+  EXPECT_TRUE(Contains(rows.at(24), "Space Choose"));
+  EXPECT_TRUE(Contains(bench.RowAt(chosen, 8), "this week, Wednesday"));
+  EXPECT_TRUE(Contains(bench.RowAt(after, 23), "Import: 2 posted, 1 skipped, 1 refused."))
+      << bench.RowAt(after, 23);
+
+  ParticipantRecord expected = Runner();
+  AddToThisWeekTuesday(expected);
+  expected.Week[2] = {30, 1, 0, 0};
+  expected.CurYearDistance += 30;
+  expected.LifetimeDistance += 30;
+  expected.LongEvents[1] = {11, 11, 2026, 30, 1, 0};
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), expected);
+  const auto lines = JournalLines(bench);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].at("source"), "tue.tcx");
+  EXPECT_EQ(lines[1].at("source"), "wed.tcx");
+  EXPECT_EQ(lines[1].at("long_event_date"), "2026-11-11");
+}
+
+TEST_F(ImportScreen, EscPostsNothingAndTheFolderIsOfferedNextTime) {
+  OpenList();
+  bench.Press(kEsc);
+  const size_t back = bench.Mark();
+  bench.Type("8");
+  const size_t asked = bench.Mark();
+  // Down to the offer and Enter reads it again.
+  bench.Press(kDown);
+  bench.Press(kEnter);
+  const size_t again = bench.Mark();
+  bench.Press(kEsc, 3);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.RowAt(back, 23), "Nothing was imported."));
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), Runner());
+  EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl")));
+  EXPECT_TRUE(Contains(bench.RowAt(asked, 8), "Or one of these folders:"));
+  EXPECT_TRUE(Contains(bench.RowAt(asked, 9), "the last import: " + bench.File("watch").string()))
+      << bench.RowAt(asked, 9);
+  EXPECT_TRUE(Contains(bench.RowAt(again, 7), "this week, Tuesday"));
+}
+
+// A watch mounted under a root is offered by its activity folder; a stick without one is not.
+TEST(ImportFolders, DevicesWithActivityFilesAreOffered) {
+  TestBench bench;
+  std::filesystem::create_directories(bench.File("media/FENIX/GARMIN/ACTIVITY"));
+  bench.WriteText("media/FENIX/GARMIN/ACTIVITY/2026-11-10-07-00-00.FIT", "");
+  std::filesystem::create_directories(bench.File("media/EDGE/Garmin/Activities"));
+  std::filesystem::create_directories(bench.File("media/STICK/Music"));
+  bench.WriteText("media/STICK/Music/song.mp3", "");
+  const std::filesystem::path roots[] = {bench.File("media"), bench.File("nowhere")};
+  EXPECT_EQ(meru::DeviceFolders(roots),
+            std::vector<std::filesystem::path>{bench.File("media/FENIX/GARMIN/ACTIVITY")});
 }
 
 }  // namespace

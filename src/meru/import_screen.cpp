@@ -1,0 +1,704 @@
+// The Import screen of one participant: the file or folder to read (typed, or the last import's
+// folder, or a mounted watch's), a progress bar while the files are read, then the activities one
+// per row with where each will go; Space chooses, Enter posts the chosen ones.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "frame/gear.h"
+#include "frame/record.h"
+#include "frame/record_file.h"
+#include "meru/fields.h"
+#include "meru/help_box.h"
+#include "meru/history.h"
+#include "meru/import_folders.h"
+#include "meru/import_run.h"
+#include "meru/records.h"
+#include "meru/screens.h"
+#include "platform/cp437.h"
+#include "platform/key.h"
+#include "screen/number_format.h"
+#include "screen/record_wait.h"
+#include "screen/whole_numbers.h"
+
+namespace rwc::meru {
+namespace {
+
+namespace keys = platform::keys;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTitle = "I M P O R T";
+constexpr int kNameRow = 3;
+constexpr int kNameColumn = 3;
+constexpr int kKindColumn = 52;
+
+// The question: a field for a file or folder, then the folders offered.
+constexpr std::string_view kAskKeys = " F1 Help   Esc Back   ↑↓ Move   ◄─┘ Read the file or folder";
+static_assert(screen::TextColumns(kAskKeys) <= 80);
+constexpr int kAskLabelRow = 5;
+constexpr int kPathRow = 6;
+constexpr int kPathColumn = 4;
+constexpr int kPathWidth = 74;
+constexpr int kOffersLabelRow = 8;
+constexpr int kFirstOfferRow = 9;
+constexpr int kMostOffers = 12;  // rows 9 to 20
+constexpr int kPointerColumn = 3;
+constexpr int kOfferColumn = 5;
+constexpr int kOfferWidth = 73;
+constexpr std::string_view kAskLabel = "The file or folder to import (FIT, TCX, GPX, also .gz):";
+constexpr std::string_view kOffersLabel = "Or one of these folders:";
+constexpr std::string_view kLastImport = "the last import: ";
+constexpr std::string_view kDevice = "a device: ";
+constexpr std::string_view kNoActivities = "No activity files there: nothing to import.";
+
+// While reading: a box with a bar, once reading has taken longer than this.
+constexpr double kMoment = 0.5;
+constexpr int kReadingTop = 10;
+constexpr int kReadingInner = 56;
+constexpr int kBarWidth = 50;
+constexpr std::string_view kBarFull = "█";
+constexpr std::string_view kBarEmpty = "░";
+
+// The list, in the box of rows 5 to 22 as the Gear screen has it.
+constexpr std::string_view kListKeys =
+    " F1 Help   Esc Leave, post nothing   ↑↓ Move   Space Choose   ◄─┘ Post chosen";
+static_assert(screen::TextColumns(kListKeys) <= 80);
+constexpr int kWeekRow = 4;
+constexpr int kBoxTop = 5;
+constexpr int kBoxBottom = 22;
+constexpr int kBoxLeft = 2;
+constexpr int kBoxInner = 76;
+constexpr std::string_view kBoxTitle = " Activities ";
+constexpr int kHeadingRow = 6;
+constexpr int kFirstRow = 7;
+constexpr int kRows = 13;  // rows 7 to 19
+constexpr int kPositionRow = 20;
+constexpr int kUnitRow = 21;
+constexpr int kLineColumn = 4;
+// A row: the chosen mark, date, sport, distance, time, pace or speed and where it goes.
+constexpr std::string_view kHeading =
+    "  Date       Sport       Distance     Time   Pace Where it goes";
+constexpr std::string_view kSpeedHeading =
+    "  Date       Sport       Distance     Time  Speed Where it goes";
+constexpr size_t kSportWidth = 11;
+constexpr size_t kDistanceWidth = 8;
+constexpr size_t kTimeWidth = 8;
+constexpr size_t kRateWidth = 6;
+constexpr size_t kWhereWidth = 24;
+constexpr size_t kLineWidth = 74;
+static_assert(screen::TextColumns(kHeading) <= kLineWidth &&
+              screen::TextColumns(kSpeedHeading) == screen::TextColumns(kHeading));
+static_assert(2 + 10 + 1 + kSportWidth + 1 + kDistanceWidth + 1 + kTimeWidth + 1 + kRateWidth + 1 +
+                  kWhereWidth <=
+              kLineWidth);
+constexpr std::string_view kChosenMark = "√";
+constexpr std::string_view kRefused = "refused: ";
+constexpr std::string_view kNothingRead = "The files hold no activities.";
+constexpr std::string_view kMarkNote = "√ chosen: Enter posts these.";
+// Activities that will not be posted are shown as History shows reversals.
+constexpr screen::RolePair kNotPostedColors{6, 14};
+
+// Asked when neither the record nor the history tells its current week.
+constexpr int kWeekBoxTop = 8;
+constexpr int kWeekBoxInner = 64;
+constexpr int kWeekFieldWidth = 8;
+
+constexpr std::array<std::string_view, 27> kAskHelp{
+    "Import reads the activities that a",
+    "watch, a bike computer or a phone app",
+    "recorded: FIT, TCX and GPX files, also",
+    "compressed (.gz). A folder is searched",
+    "with its subfolders.",
+    "",
+    "Type the file or folder, or choose one",
+    "of the folders offered with Up and",
+    "Down: the folder of the last import,",
+    "and the activity folders of devices",
+    "mounted under /media, /run/media or",
+    "/mnt, such as a Garmin's",
+    "GARMIN/Activity.",
+    "",
+    "Enter reads the files and lists the",
+    "activities; nothing is posted before",
+    "you choose. Esc goes back to the",
+    "Functions Menu.",
+    "",
+    "The folder of the last import is kept",
+    "for this computer's user in",
+    "~/.local/state/rwc/last-import, not",
+    "on the data disk.",
+    "",
+    "Esc closes this help.",
+    "",
+    "",
+};
+static_assert(screen::EveryLineFitsIn(kAskHelp, kHelpTextWidth));
+
+constexpr std::array<std::string_view, 36> kListHelp{
+    "Each row is one activity: the day it",
+    "happened, the sport, the distance and",
+    "moving time in the participant's unit,",
+    "the pace or speed, and where it goes.",
+    "",
+    "An activity in the record's current",
+    "week goes onto its day; a later one",
+    "begins its week as Begin does in Log",
+    "an Event; one of the previous week",
+    "goes onto that week's day; an older",
+    "one counts in the year and lifetime",
+    "only. One after the current year needs",
+    "Begin a New Year first. A long event",
+    "takes the activity's own date.",
+    "",
+    "Space chooses the pointed activity or",
+    "leaves it out (√ marks the chosen). An",
+    "activity of another sport is posted",
+    "only when you choose it. One already",
+    "in the history is never posted again.",
+    "",
+    "Enter posts the chosen activities, each",
+    "as one event with its line in the",
+    "history, and says how many were",
+    "posted, skipped and refused. Esc leaves",
+    "without posting anything.",
+    "",
+    "Up, Down, PgUp, PgDn, Home and End move",
+    "the pointer.",
+    "",
+    "Esc closes this help.",
+    "",
+    "",
+    "",
+    "",
+    "",
+};
+static_assert(screen::EveryLineFitsIn(kListHelp, kHelpTextWidth));
+
+std::string Trim(std::string text) {
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string RightAligned(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+// UTF-8 cut or padded to width characters of the screen.
+std::string Fitted(std::string_view utf8, size_t width) {
+  std::string text = platform::cp437::FromUtf8(utf8);
+  if (text.size() > width) text.resize(width);
+  text.resize(width, ' ');
+  return platform::cp437::ToUtf8(text);
+}
+
+// A path too long for its place keeps its end, where the file's name is.
+std::string PathText(const std::string& path, size_t width) {
+  std::string text = platform::cp437::FromUtf8(path);
+  if (text.size() > width) text = "..." + text.substr(text.size() - (width - 3));
+  return platform::cp437::ToUtf8(text);
+}
+
+std::string TwoDigits(int value) {
+  return (value < 10 ? "0" : "") + screen::IntegerText(static_cast<int32_t>(value));
+}
+
+std::string DateText(std::chrono::year_month_day date) {
+  return TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
+         TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
+         screen::IntegerText(static_cast<int32_t>(static_cast<int>(date.year())));
+}
+
+std::string TimeText(const PlannedActivity& p) {
+  return std::to_string(p.hours) + ":" + TwoDigits(p.minutes) + ":" + TwoDigits(p.seconds);
+}
+
+// Pace in minutes and seconds per unit, the seconds to the nearest (ties to even); speed in units
+// per hour with one decimal; as History shows them.
+std::string RateText(const PlannedActivity& p, char activity) {
+  const double distance = static_cast<double>(p.distance);
+  const double seconds = p.hours * 3600.0 + p.minutes * 60.0 + p.seconds;
+  if (distance <= 0 || seconds <= 0) return "";
+  if (frame::IsCycler(activity)) {
+    return Trim(screen::FormatNumber("####.#", distance * 3600.0 / seconds));
+  }
+  const auto pace = static_cast<int64_t>(screen::NearestWhole(seconds / distance));
+  if (pace >= 100 * 60) return "";
+  return std::to_string(pace / 60) + ":" + TwoDigits(static_cast<int>(pace % 60));
+}
+
+// What the list holds: the files read, the plan, and the user's choices.
+struct ImportPage {
+  ImportPage(MeruState& state, int record_number) : s(state), n(record_number) {}
+
+  MeruState& s;
+  int n;
+  frame::ParticipantRecord record;
+  std::vector<frame::journal::Entry> history;
+  ReadFiles read;
+  std::optional<std::chrono::year_month_day> stated_week;
+  std::vector<Choice> choices;
+  ImportPlan plan;
+  size_t at = 0;
+  size_t top = 0;
+
+  void Plan() {
+    plan = PlanImport({record, history, Today(), read.activities, stated_week, choices});
+  }
+  // Rows: the activities in the order they happened, then the refusals.
+  size_t Rows() const { return plan.planned.size() + read.refusals.size(); }
+  char unit() const { return frame::InKilometres(record.UnitsCode) ? 'k' : 'm'; }
+};
+
+void DrawHeader(MeruState& s, const frame::ParticipantRecord& r) {
+  screen::PrintBytes(s.ui, kNameRow, kNameColumn, frame::DisplayName(r), ValueColor(s));
+  screen::Print(s.ui, kNameRow, kKindColumn,
+                std::string(frame::ActivityTitle(r.ActivityCode)) + ", " +
+                    std::string(frame::UnitPlural(r.UnitsCode)),
+                BackgroundColor(s));
+}
+
+// ---- The question: which file or folder ----
+
+struct Offer {
+  std::string label;
+  fs::path folder;
+};
+
+void DrawAsk(MeruState& s, const frame::ParticipantRecord& r, const TextField& field,
+             const std::vector<Offer>& offers, size_t at) {
+  DrawScreen(s, kTitle);
+  DrawHeader(s, r);
+  screen::Print(s.ui, kAskLabelRow, kPathColumn, kAskLabel, BackgroundColor(s));
+  DrawField(s.ui, field, FieldColor(s));
+  if (!offers.empty()) {
+    screen::Print(s.ui, kOffersLabelRow, kPathColumn, kOffersLabel, BackgroundColor(s));
+  }
+  for (size_t i = 0; i < offers.size(); ++i) {
+    const int row = kFirstOfferRow + static_cast<int>(i);
+    const bool pointed = at == i + 1;
+    const auto attr = pointed ? PointedColor(s) : ValueColor(s);
+    screen::Print(s.ui, row, kPointerColumn, pointed ? screen::kPointer : " ",
+                  pointed ? attr : BackgroundColor(s));
+    screen::Print(s.ui, row, kOfferColumn,
+                  Fitted(offers[i].label + PathText(offers[i].folder.string(),
+                                                    kOfferWidth - offers[i].label.size()),
+                         kOfferWidth),
+                  attr);
+  }
+  DrawKeyBar(s, kAskKeys);
+}
+
+std::vector<Offer> Offers() {
+  std::vector<Offer> offers;
+  if (const auto file = LastImportFile()) {
+    if (const auto last = ReadLastImport(*file)) {
+      offers.push_back({std::string(kLastImport), *last});
+    }
+  }
+  const auto roots = MountRoots();
+  for (const fs::path& folder : DeviceFolders(roots)) {
+    const bool known = std::any_of(offers.begin(), offers.end(),
+                                   [&](const Offer& o) { return o.folder == folder; });
+    if (!known && offers.size() < static_cast<size_t>(kMostOffers)) {
+      offers.push_back({std::string(kDevice), folder});
+    }
+  }
+  return offers;
+}
+
+// The path chosen, or nothing on Esc.
+std::optional<fs::path> AskPath(MeruState& s, const frame::ParticipantRecord& r) {
+  const std::vector<Offer> offers = Offers();
+  Field field = TextField{kPathRow, kPathColumn, kPathWidth, AnyCharacter, ""};
+  size_t at = 0;  // 0 the field, 1 and on the offers
+  DrawAsk(s, r, std::get<TextField>(field), offers, at);
+  for (;;) {
+    if (at == 0) {
+      const FieldExit exit = EditField(s.ui, field, FieldColor(s), false);
+      ClearMessage(s);
+      switch (exit) {
+        case FieldExit::kEsc:
+          return std::nullopt;
+        case FieldExit::kHelp:
+          ShowHelpBox(s, kAskHelp);
+          break;
+        case FieldExit::kNext:
+        case FieldExit::kFull:
+          if (!offers.empty()) at = 1;
+          break;
+        case FieldExit::kPrevious:
+          if (!offers.empty()) at = offers.size();
+          break;
+        case FieldExit::kNone:
+        case FieldExit::kCtrlR:
+        case FieldExit::kCtrlRight:
+          break;
+        case FieldExit::kEnter: {
+          const std::string typed = Trim(platform::cp437::ToUtf8(std::get<TextField>(field).text));
+          if (!typed.empty()) return fs::path(typed);
+          screen::Beep(s.ui);
+          break;
+        }
+      }
+      DrawAsk(s, r, std::get<TextField>(field), offers, at);
+      continue;
+    }
+    const platform::Key key = screen::WaitKey(s.ui);
+    ClearMessage(s);
+    if (key.code == keys::kEsc) return std::nullopt;
+    if (key.code == keys::kEnter) return offers[at - 1].folder;
+    if (key.code == keys::kF1) {
+      ShowHelpBox(s, kAskHelp);
+    } else if (key.extended && key.code == keys::kUp) {
+      --at;
+    } else if ((key.extended && key.code == keys::kDown) || key.code == keys::kTab) {
+      at = at < offers.size() ? at + 1 : 0;
+    } else {
+      screen::Beep(s.ui);
+      continue;
+    }
+    DrawAsk(s, r, std::get<TextField>(field), offers, at);
+  }
+}
+
+// ---- Reading, with a bar once it takes more than a moment ----
+
+ReadFiles ReadWithProgress(MeruState& s, const fs::path& path) {
+  const double began = s.machine.device.Now();
+  bool shown = false;
+  const import::Progress progress = [&](size_t done, size_t total) {
+    if (total == 0) return true;
+    if (!shown && s.machine.device.Now() - began < kMoment) return true;
+    shown = true;
+    const int filled = static_cast<int>(done * kBarWidth / total);
+    std::string bar;
+    for (int i = 0; i < kBarWidth; ++i) bar += i < filled ? kBarFull : kBarEmpty;
+    DrawBox(
+        s, kReadingTop, kReadingInner,
+        {"Reading " + std::to_string(done) + " of " + std::to_string(total) + " activity files ...",
+         "", bar});
+    s.machine.device.Present();
+    return true;
+  };
+  const fs::path paths[] = {path};
+  return ReadActivityFiles(paths, progress);
+}
+
+// ---- The week, when nothing tells ----
+
+std::optional<std::chrono::year_month_day> AskWeek(MeruState& s,
+                                                   const frame::ParticipantRecord& r) {
+  Field field = TextField{0, 0, kWeekFieldWidth, Digits, ""};
+  for (;;) {
+    DrawScreen(s, kTitle);
+    DrawHeader(s, r);
+    const int column = DrawBox(s, kWeekBoxTop, kWeekBoxInner,
+                               {"Neither the record nor the history tells which week the record's",
+                                "current week is. Type a day of it, month, day and year",
+                                "(MMDDYYYY):", "", "", "", "Esc leaves without importing."});
+    auto& text = std::get<TextField>(field);
+    text.row = kWeekBoxTop + 5;
+    text.column = column;
+    DrawKeyBar(s, " Esc Back   ◄─┘ This week");
+    const FieldExit exit = EditField(s.ui, field, FieldColor(s));
+    if (exit == FieldExit::kEsc) return std::nullopt;
+    if (exit != FieldExit::kEnter && exit != FieldExit::kFull) continue;
+    const std::string& t = text.text;
+    if (t.size() == 8) {
+      const auto date = ParseDate(t.substr(4, 4) + "-" + t.substr(0, 2) + "-" + t.substr(2, 2));
+      if (date) return date;
+    }
+    s.Fail("Type the date as eight digits, such as 12242026 for December 24, 2026.");
+  }
+}
+
+// ---- The list ----
+
+std::string ActivityLine(const ImportPage& p, size_t row) {
+  if (row >= p.plan.planned.size()) {
+    const auto& refused = p.read.refusals[row - p.plan.planned.size()];
+    return Fitted("  " + fs::path(refused.file).filename().string() + " " + std::string(kRefused) +
+                      refused.reason,
+                  kLineWidth);
+  }
+  const PlannedActivity& planned = p.plan.planned[row];
+  std::string line = std::string(Posts(planned.placement) ? kChosenMark : " ") + " ";
+  line += DateText(planned.date) + " ";
+  line += Fitted(p.read.sports[planned.activity], kSportWidth) + " ";
+  line += RightAligned(screen::FormatNumber("####.#", static_cast<double>(planned.distance)),
+                       kDistanceWidth) +
+          " ";
+  line += RightAligned(TimeText(planned), kTimeWidth) + " ";
+  line += RightAligned(RateText(planned, p.record.ActivityCode), kRateWidth) + " ";
+  line += Fitted(planned.where, kWhereWidth);
+  return line;
+}
+
+void DrawList(ImportPage& p) {
+  auto& ui = p.s.ui;
+  for (int i = 0; i <= kRows; ++i) {
+    screen::Blanks(ui, kFirstRow + i, kBoxLeft + 1, kBoxInner, BackgroundColor(p.s));
+  }
+  if (p.Rows() == 0) {
+    screen::Print(ui, kFirstRow, kLineColumn, kNothingRead, BackgroundColor(p.s));
+    return;
+  }
+  for (int i = 0; i < kRows; ++i) {
+    const size_t k = p.top + static_cast<size_t>(i);
+    if (k >= p.Rows()) break;
+    const bool pointed = k == p.at;
+    const bool posts = k < p.plan.planned.size() && Posts(p.plan.planned[k].placement);
+    const auto attr = pointed ? PointedColor(p.s)
+                      : posts ? ValueColor(p.s)
+                              : ui.Role(kNotPostedColors);
+    if (pointed) screen::Print(ui, kFirstRow + i, kPointerColumn, screen::kPointer, attr);
+    screen::Print(ui, kFirstRow + i, kLineColumn, ActivityLine(p, k), attr);
+  }
+  const size_t last = std::min(p.Rows(), p.top + kRows);
+  const auto chosen = std::count_if(p.plan.planned.begin(), p.plan.planned.end(),
+                                    [](const PlannedActivity& a) { return Posts(a.placement); });
+  screen::Print(ui, kPositionRow, kLineColumn,
+                std::to_string(p.top + 1) + "-" + std::to_string(last) + " of " +
+                    std::to_string(p.Rows()) + "   " + std::to_string(chosen) + " chosen",
+                BackgroundColor(p.s));
+}
+
+std::string WeekText(const ImportPage& p) {
+  if (!p.plan.week.monday) return "The record's current week is not known.";
+  const std::chrono::sys_days monday{*p.plan.week.monday};
+  return "Current week " + DateText(*p.plan.week.monday) + " to " +
+         DateText(std::chrono::year_month_day{monday + std::chrono::days(6)}) + ", " +
+         std::string(WeekSourceText(p.plan.week.source)) + ".";
+}
+
+void DrawListScreen(ImportPage& p) {
+  auto& ui = p.s.ui;
+  DrawScreen(p.s, kTitle);
+  DrawHeader(p.s, p.record);
+  screen::Print(ui, kWeekRow, kNameColumn, WeekText(p), BackgroundColor(p.s));
+  const auto attr = BackgroundColor(p.s);
+  screen::Print(ui, kBoxTop, kBoxLeft, screen::DoubleTop(kBoxInner), attr);
+  for (int row = kBoxTop + 1; row < kBoxBottom; ++row) {
+    screen::Print(ui, row, kBoxLeft, screen::DoubleSide(kBoxInner), attr);
+  }
+  screen::Print(ui, kBoxBottom, kBoxLeft, screen::DoubleBottom(kBoxInner), attr);
+  screen::Print(ui, kBoxTop, kBoxLeft + 2, kBoxTitle, HeadingColor(p.s));
+  screen::Print(ui, kHeadingRow, kLineColumn,
+                frame::IsCycler(p.record.ActivityCode) ? kSpeedHeading : kHeading,
+                HeadingColor(p.s));
+  screen::Print(ui, kUnitRow, kLineColumn,
+                "In " + std::string(frame::UnitPlural(p.unit())) + ". " + std::string(kMarkNote),
+                BackgroundColor(p.s));
+  DrawList(p);
+  DrawKeyBar(p.s, kListKeys);
+}
+
+// Space on the pointed row: an activity to be posted is left out; one left out, or of another
+// sport than the participant's, is chosen; the others cannot be posted.
+bool Toggle(ImportPage& p) {
+  if (p.at >= p.plan.planned.size()) return false;
+  const PlannedActivity& planned = p.plan.planned[p.at];
+  Choice& choice = p.choices[planned.activity];
+  if (Posts(planned.placement)) {
+    choice = Choice::kLeftOut;
+  } else if (planned.placement == Placement::kLeftOut ||
+             planned.placement == Placement::kOtherSport) {
+    choice = Choice::kChosen;
+  } else {
+    return false;
+  }
+  // The list stays in the order the activities happened; where each goes may change.
+  p.Plan();
+  return true;
+}
+
+bool Move(ImportPage& p, uint8_t code) {
+  const size_t count = p.Rows();
+  if (count == 0) return code == keys::kUp || code == keys::kDown;
+  size_t at = p.at;
+  switch (code) {
+    case keys::kUp:
+      at = at > 0 ? at - 1 : 0;
+      break;
+    case keys::kDown:
+      at = std::min(at + 1, count - 1);
+      break;
+    case keys::kPgUp:
+      at = at > kRows ? at - kRows : 0;
+      break;
+    case keys::kPgDn:
+      at = std::min(at + kRows, count - 1);
+      break;
+    case keys::kHome:
+      at = 0;
+      break;
+    case keys::kEnd:
+      at = count - 1;
+      break;
+    default:
+      return false;
+  }
+  p.at = at;
+  if (p.at < p.top) p.top = p.at;
+  if (p.at >= p.top + kRows) p.top = p.at - kRows + 1;
+  DrawList(p);
+  return true;
+}
+
+// What a posting that failed leaves, in words for the message line.
+std::string FailureWords(const PostingResult& r) {
+  switch (r.posting) {
+    case Posting::kPosted:
+      break;
+    case Posting::kDiskError:
+      return " The last was posted, but the disk reported an error: check the disk.";
+    case Posting::kHistoryMissed:
+      return " The last was posted, but the history missed it; the next import adds its line.";
+    case Posting::kNotPosted:
+      return " The next could not be written (" + r.error + "): it and the rest were not posted.";
+    case Posting::kUncertain:
+      return " The next may not have reached rwc.db2: check the disk; the next import posts it "
+             "once.";
+    case Posting::kChangedMeanwhile:
+      return " Another program changed the record meanwhile: import again for the rest.";
+    case Posting::kInUse:
+      return " The record is in use by another program: the rest were not posted.";
+  }
+  return "";
+}
+
+// Posts the chosen activities one by one; the message line says how it went.
+void PostChosen(ImportPage& p, const frame::RecordFile& file, const ImportFiles& files) {
+  size_t posted = 0, skipped = 0, refused = p.read.refusals.size();
+  frame::ParticipantRecord current = p.record;
+  std::string failure;
+  bool stopped = false;
+  for (const PlannedActivity& planned : p.plan.planned) {
+    if (!Posts(planned.placement)) {
+      const bool cannot = planned.placement == Placement::kNewYearFirst ||
+                          planned.placement == Placement::kAfterToday ||
+                          planned.placement == Placement::kWeekUnknown;
+      ++(cannot ? refused : skipped);
+      continue;
+    }
+    if (stopped) {
+      ++skipped;
+      continue;
+    }
+    const PostingResult r =
+        PostActivity(file, p.n, files, planned, p.read.activities[planned.activity], current,
+                     screen::InUseWait(p.s.ui));
+    if (r.posting == Posting::kPosted) {
+      current = r.record;
+      ++posted;
+      continue;
+    }
+    const bool in_record = r.posting == Posting::kDiskError || r.posting == Posting::kHistoryMissed;
+    ++(in_record ? posted : skipped);
+    failure = FailureWords(r);
+    stopped = true;
+  }
+  const std::string text = "Import: " + std::to_string(posted) + " posted, " +
+                           std::to_string(skipped) + " skipped, " + std::to_string(refused) +
+                           " refused." + failure;
+  if (failure.empty()) {
+    p.s.Say(text);
+  } else {
+    p.s.Fail(text);
+  }
+}
+
+}  // namespace
+
+void ImportScreen(MeruState& s, int n) {
+  const auto db2 = s.DataPath("rwc.db2");
+  const auto journal_path = s.DataPath(frame::journal::kFileName);
+  const auto gear_path = s.DataPath(frame::gear::kFileName);
+  if (!db2 || !journal_path || !gear_path) {
+    s.Fail("Drive B: is not ready: insert the data disk.");
+    return;
+  }
+  frame::RecordFile file;
+  if (file.Open(*db2, frame::OpenMode::kReadWrite) != frame::IoStatus::kOk) {
+    s.Fail("rwc.db2 cannot be opened for writing: nothing can be imported.");
+    return;
+  }
+  const ImportFiles files{*journal_path, *gear_path};
+  ImportPage p(s, n);
+  if (file.Read(n, p.record) != frame::IoStatus::kOk) {
+    s.Fail("Record " + std::to_string(n) + " cannot be read: nothing can be imported.");
+    return;
+  }
+  const auto path = AskPath(s, p.record);
+  if (!path) return;
+
+  std::string error;
+  if (RecoverPending(file, n, files, screen::InUseWait(s.ui), error) == Recovery::kFailed) {
+    s.Fail("An import cut short cannot be finished yet (" + error + "): nothing was imported.");
+    return;
+  }
+  // The record and its history as they are now, after whatever was finished.
+  if (file.Read(n, p.record) != frame::IoStatus::kOk) {
+    s.Fail("Record " + std::to_string(n) + " cannot be read: nothing was imported.");
+    return;
+  }
+  const frame::journal::Reading history = RecordHistory(*journal_path, n);
+  if (!history.error.empty()) {
+    s.Fail("rwc.jnl cannot be read (" + history.error +
+           "), so the activities imported before cannot be told: nothing was imported.");
+    return;
+  }
+  p.history = history.entries;
+  p.read = ReadWithProgress(s, *path);
+  if (p.read.activities.empty() && p.read.refusals.empty()) {
+    s.Fail(std::string(kNoActivities));
+    return;
+  }
+  std::error_code kind_error;
+  const fs::path folder = fs::is_directory(*path, kind_error) ? *path : path->parent_path();
+  if (const auto last = LastImportFile(); last && folder.is_absolute()) {
+    WriteLastImport(*last, folder);
+  } else if (last && !folder.empty()) {
+    WriteLastImport(*last, fs::absolute(folder, kind_error));
+  }
+  p.choices.assign(p.read.activities.size(), Choice::kAsPlanned);
+  p.Plan();
+  const bool week_needed =
+      std::any_of(p.plan.planned.begin(), p.plan.planned.end(),
+                  [](const PlannedActivity& a) { return a.placement == Placement::kWeekUnknown; });
+  if (week_needed) {
+    p.stated_week = AskWeek(s, p.record);
+    if (!p.stated_week) return;
+    p.Plan();
+  }
+
+  DrawListScreen(p);
+  for (;;) {
+    const platform::Key key = screen::WaitKey(s.ui);
+    ClearMessage(s);
+    if (key.code == keys::kEsc) {
+      s.Say("Nothing was imported.");
+      return;
+    }
+    if (key.code == keys::kF1) {
+      ShowHelpBox(s, kListHelp);
+      DrawListScreen(p);
+    } else if (key.code == keys::kEnter) {
+      PostChosen(p, file, files);
+      s.Reload();
+      return;
+    } else if (!key.extended && key.code == ' ') {
+      if (Toggle(p)) {
+        DrawList(p);
+      } else {
+        screen::Beep(s.ui);
+      }
+    } else if (!Move(p, key.code)) {
+      screen::Beep(s.ui);
+    }
+  }
+}
+
+}  // namespace rwc::meru
