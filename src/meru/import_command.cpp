@@ -175,6 +175,11 @@ std::optional<int> RunImport(int argc, char** argv, const platform::Drives& driv
     return fail(1, "cannot read record " + std::to_string(n) + " of rwc.db2: nothing was imported");
   }
   const ImportFiles files{*journal_path, *gear_path};
+  // A script or cron waits for the record as long as another program holds it, and says so.
+  frame::LockWait wait;
+  wait.begin = [&] {
+    std::fprintf(err, "meru: record %d is in use by another program: waiting for it\n", n);
+  };
   if (q.dry_run) {
     if (std::filesystem::exists(PendingPath(files.journal, n))) {
       std::fprintf(err,
@@ -184,7 +189,7 @@ std::optional<int> RunImport(int argc, char** argv, const platform::Drives& driv
     }
   } else {
     std::string error;
-    switch (RecoverPending(file, n, files, {}, error)) {
+    switch (RecoverPending(file, n, files, wait, error)) {
       case Recovery::kNone:
       case Recovery::kDiscarded:
         break;
@@ -246,7 +251,7 @@ std::optional<int> RunImport(int argc, char** argv, const platform::Drives& driv
     } else if (q.dry_run) {
       ++posted;
     } else {
-      const PostingResult r = PostActivity(file, n, files, p, a, current, {});
+      const PostingResult r = PostActivity(file, n, files, p, a, current, wait);
       if (r.posting == Posting::kPosted) {
         current = r.record;
         ++posted;

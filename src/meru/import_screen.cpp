@@ -102,6 +102,12 @@ constexpr screen::RolePair kNotPostedColors{6, 14};
 constexpr int kWeekBoxTop = 8;
 constexpr int kWeekBoxInner = 64;
 constexpr int kWeekFieldWidth = 8;
+constexpr std::array<std::string_view, 2> kWeekQuestion = {
+    "Neither the record nor its history tells which week is the",
+    "record's current week. Type a day of it as MMDDYYYY:"};
+// DrawBox breaks lines longer than the box's text; these fit, so the field is on the fourth.
+static_assert(screen::EveryLineFitsIn(kWeekQuestion, kWeekBoxInner - 2));
+constexpr int kWeekFieldLine = 4;
 
 constexpr std::array<std::string_view, 27> kAskHelp{
     "Import reads the activities that a",
@@ -395,11 +401,10 @@ std::optional<std::chrono::year_month_day> AskWeek(MeruState& s,
     DrawScreen(s, kTitle);
     DrawHeader(s, r);
     const int column = DrawBox(s, kWeekBoxTop, kWeekBoxInner,
-                               {"Neither the record nor the history tells which week the record's",
-                                "current week is. Type a day of it, month, day and year",
-                                "(MMDDYYYY):", "", "", "", "Esc leaves without importing."});
+                               {std::string(kWeekQuestion[0]), std::string(kWeekQuestion[1]), "",
+                                "", "", "Esc leaves without importing."});
     auto& text = std::get<TextField>(field);
-    text.row = kWeekBoxTop + 5;
+    text.row = kWeekBoxTop + kWeekFieldLine;
     text.column = column;
     DrawKeyBar(s, " Esc Back   ◄─┘ This week");
     const FieldExit exit = EditField(s.ui, field, FieldColor(s));

@@ -733,6 +733,25 @@ TEST_F(ImportScreen, EscPostsNothingAndTheFolderIsOfferedNextTime) {
   EXPECT_TRUE(Contains(bench.RowAt(again, 7), "this week, Tuesday"));
 }
 
+// Neither the record nor its history tells the current week: the screen asks for a day of it.
+TEST_F(ImportScreen, AsksForTheWeekWhenNothingTellsIt) {
+  ParticipantRecord undated = Runner();
+  undated.WeekEndMonth = undated.WeekEndDay = undated.WeekEndYear = 0;
+  bench.WriteRecords({undated});
+  OpenList();
+  const size_t asked = bench.Mark();
+  bench.Type("11122026");
+  const size_t list = bench.Mark();
+  bench.Press(kEsc, 3);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.RowAt(asked, 10), "current week. Type a day of it as MMDDYYYY:"))
+      << bench.RowAt(asked, 10);
+  EXPECT_TRUE(Contains(bench.RowAt(list, 4), "Current week 11-09-2026 to 11-15-2026, as given."))
+      << bench.RowAt(list, 4);
+  EXPECT_TRUE(Contains(bench.RowAt(list, 7), "this week, Tuesday"));
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), undated);
+}
+
 // A watch mounted under a root is offered by its activity folder; a stick without one is not.
 TEST(ImportFolders, DevicesWithActivityFilesAreOffered) {
   TestBench bench;
