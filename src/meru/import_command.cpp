@@ -199,6 +199,13 @@ std::optional<int> RunImport(int argc, char** argv, const platform::Drives& driv
                      "line is now in rwc.jnl\n",
                      n);
         break;
+      case Recovery::kUnknown:
+        return fail(1, "an import into record " + std::to_string(n) +
+                           " was cut short, and the record has changed since: whether it took "
+                           "the last activity cannot be told (" +
+                           error +
+                           "). Look at the record's figures (weekstat, lifestat), then remove "
+                           "that file; nothing was imported");
       case Recovery::kFailed:
         return fail(1, "an import into record " + std::to_string(n) +
                            " was cut short, and its last posting cannot be finished yet (" + error +

@@ -130,6 +130,23 @@ bool WritePending(const std::filesystem::path& path, std::string_view text, std:
   return ok;
 }
 
+// The pending file's second line: the check of the record as it was before the posting.
+constexpr std::string_view kBeforeTag = "before,";
+std::string PendingBefore(const frame::ParticipantRecord& before) {
+  std::array<char, 16> hex{};
+  std::snprintf(hex.data(), hex.size(), "%08x", journal::RecordCheck(before));
+  return std::string(kBeforeTag) + hex.data() + "\r\n";
+}
+std::optional<uint32_t> ReadBefore(std::string_view text) {
+  const size_t at = text.find(kBeforeTag);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view hex = text.substr(at + kBeforeTag.size(), 8);
+  uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+  if (ec != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
+  return value;
+}
+
 void RemovePending(const std::filesystem::path& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
@@ -287,7 +304,7 @@ PostingResult PostActivity(const frame::RecordFile& file, int n, const ImportFil
           line = ImportLine(n, planned, activity, read, record,
                             frame::gear::CurrentName(files.gear, n));
           std::string error;
-          if (!WritePending(pending, journal::Line(line), error)) {
+          if (!WritePending(pending, journal::Line(line) + PendingBefore(read), error)) {
             RemovePending(pending);
             throw PendingNotKept{"cannot write " + pending.filename().string() + ": " + error};
           }
@@ -354,9 +371,11 @@ Recovery RecoverPending(const frame::RecordFile& file, int n, const ImportFiles&
   if (!in) return Recovery::kNone;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
-  const auto line = journal::Parse(text);
-  // A line cut short was being written when the import ended, before the record was.
-  if (!line || line->record != n || !line->record_check) {
+  const size_t end = text.find("\r\n");
+  const auto line = journal::Parse(text.substr(0, end));
+  const auto before = end == std::string::npos ? std::nullopt : ReadBefore(text.substr(end + 2));
+  // A file cut short was being written when the import ended, before the record was.
+  if (!line || line->record != n || !line->record_check || !before) {
     RemovePending(pending);
     return Recovery::kDiscarded;
   }
@@ -370,7 +389,12 @@ Recovery RecoverPending(const frame::RecordFile& file, int n, const ImportFiles&
     error = "record " + std::to_string(n) + " cannot be read";
     return Recovery::kFailed;
   }
-  if (journal::RecordCheck(record) != *line->record_check) {
+  const uint32_t now = journal::RecordCheck(record);
+  if (now != *line->record_check) {
+    if (now != *before) {
+      error = pending.filename().string() + " names " + line->source + " started " + line->started;
+      return Recovery::kUnknown;
+    }
     RemovePending(pending);
     return Recovery::kDiscarded;
   }

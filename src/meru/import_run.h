@@ -74,9 +74,10 @@ struct ImportFiles {
   std::filesystem::path gear;
 };
 
-// The journal line of an activity of record n whose posting is under way: written and flushed
-// beside rwc.jnl before the record is written, removed once the line is in the journal, so that
-// an import killed between the two leaves what the next import needs to finish the posting.
+// The journal line of an activity of record n whose posting is under way, and the check of the
+// record before it: written and flushed beside rwc.jnl before the record is written, removed once
+// the line is in the journal, so that an import killed between the two leaves what the next
+// import needs to finish the posting.
 std::filesystem::path PendingPath(const std::filesystem::path& journal, int n);
 
 // What the next import of the record found of one that was cut short.
@@ -85,6 +86,9 @@ enum class Recovery {
   kCompleted,  // the record held the activity: its line is in the journal now
   kDiscarded,  // the record never took it: it is posted again like any other
   kFailed,     // the line could not be added yet (error says why); the next import tries again
+  // The record has changed since, by another program: whether it took the activity cannot be
+  // told. Nothing is done; the pending line stays for the user to look at (error names it).
+  kUnknown,
 };
 // Finishes or drops the posting of record n that an interrupted import left under way, under the
 // record's lock.

@@ -640,9 +640,17 @@ void ImportScreen(MeruState& s, int n) {
   if (!path) return;
 
   std::string error;
-  if (RecoverPending(file, n, files, screen::InUseWait(s.ui), error) == Recovery::kFailed) {
-    s.Fail("An import cut short cannot be finished yet (" + error + "): nothing was imported.");
-    return;
+  switch (RecoverPending(file, n, files, screen::InUseWait(s.ui), error)) {
+    case Recovery::kFailed:
+      s.Fail("An import cut short cannot be finished yet (" + error + "): nothing was imported.");
+      return;
+    case Recovery::kUnknown:
+      s.Fail("An import cut short left " + error +
+             "; the record changed since, so whether it is in it cannot be told. Check, then "
+             "remove that file. Nothing was imported.");
+      return;
+    default:
+      break;
   }
   // The record and its history as they are now, after whatever was finished.
   if (file.Read(n, p.record) != frame::IoStatus::kOk) {

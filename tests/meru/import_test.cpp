@@ -28,6 +28,7 @@
 namespace rwc::testing {
 namespace {
 
+namespace journal = frame::journal;
 using frame::ParticipantRecord;
 
 // A TCX file of one activity: a lap with its totals, started at start (with its UTC offset).
@@ -570,7 +571,9 @@ TEST(Import, TheNextImportFinishesAPostingCutShort) {
     const std::string journal = bench.ReadText("rwc.jnl");
     const std::string line = journal.substr(journal.find("\r\n") + 2);
     std::filesystem::remove(bench.File("rwc.jnl"));
-    bench.WriteText("rwc.jnl-pending-1", line);
+    char before[32];
+    std::snprintf(before, sizeof before, "before,%08x\r\n", frame::journal::RecordCheck(Runner()));
+    bench.WriteText("rwc.jnl-pending-1", line + before);
     if (!record_written) bench.WriteRecords({Runner()});
 
     const Output o = Import(bench, {a});
@@ -588,6 +591,38 @@ TEST(Import, TheNextImportFinishesAPostingCutShort) {
     }
     EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl-pending-1")));
   }
+}
+
+// Cut short, and then the record changed by another program: whether it took the activity cannot
+// be told, so nothing is imported and the pending line is kept for the user to look at.
+TEST(Import, APostingCutShortBeforeAnotherChangeIsNotGuessed) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  const std::string a = bench.File("a.tcx").string();
+  ASSERT_EQ(Import(bench, {"--dry-run", a}).status, 0);
+  ParticipantRecord posted = Runner();
+  AddToThisWeekTuesday(posted);
+  journal::Entry line = journal::For(1, posted, journal::Kind::kEvent);
+  line.weekday = 2;
+  line.started = "2026-11-10T07:00:00+01:00";
+  line.source = "a.tcx";
+  char before[32];
+  std::snprintf(before, sizeof before, "before,%08x\r\n", journal::RecordCheck(Runner()));
+  bench.WriteText("rwc.jnl-pending-1", journal::Line(line) + before);
+  ParticipantRecord changed = posted;
+  changed.Week[4] = {3, 0, 20, 0};  // an event evlog posted afterwards
+  bench.WriteRecords({changed});
+  const Output o = Import(bench, {a});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("cannot be told (rwc.jnl-pending-1 names a.tcx started "
+                       "2026-11-10T07:00:00+01:00)"),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(o.out.empty());
+  EXPECT_SAME_RECORD(bench.ReadRecord(1), changed);
+  EXPECT_TRUE(std::filesystem::exists(bench.File("rwc.jnl-pending-1")));
+  EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl")));
 }
 
 // The disk reports an error on the record's flush: the activity is in the record and its line in
