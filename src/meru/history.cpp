@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 
 #include "frame/calendar.h"
+#include "frame/gear.h"
 #include "frame/record_file.h"
+#include "meru/import_run.h"
 #include "meru/records.h"
 #include "platform/cp437.h"
 #include "screen/distance_units.h"
@@ -184,7 +187,17 @@ void CheckHistory(MeruState& s) {
   };
   std::vector<std::string> lacked, torn;
   bool unwritten = false;
+  const auto gear = s.DataPath(frame::gear::kFileName);
   for (int n = 1; n <= count; ++n) {
+    // An import cut short between the record and its line left what finishes that posting: it
+    // settles the record first, since a correction as well would count the activity twice.
+    if (gear && std::filesystem::exists(PendingPath(*journal, n))) {
+      frame::LockWait no_wait;
+      no_wait.give_up = [] { return true; };
+      std::string error;
+      RecoverPending(file, n, ImportFiles{*journal, *gear}, no_wait, error);
+      continue;
+    }
     const auto& line = last[static_cast<size_t>(n - 1)];
     if (!line || !line->lifetime || !line->record_check) continue;
     frame::ParticipantRecord r;

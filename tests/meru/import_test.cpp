@@ -593,6 +593,40 @@ TEST(Import, TheNextImportFinishesAPostingCutShort) {
   }
 }
 
+// meru started from the shell after an import was cut short between the record and its line
+// finishes that posting from what the import left, instead of adding a correction for the same
+// change: the history counts the activity once.
+TEST(Import, MeruStartedAfterAPostingCutShortCountsItOnce) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  ASSERT_EQ(Import(bench, {bench.File("a.tcx").string()}).status, 0);
+  // The history before the import ends with a line that keeps the record as it was; the
+  // activity's line is pending, the record holds it.
+  const std::string journal = bench.ReadText("rwc.jnl");
+  const std::string line = journal.substr(journal.find("\r\n") + 2);
+  std::filesystem::remove(bench.File("rwc.jnl"));
+  std::string error;
+  ASSERT_EQ(journal::Append(bench.File("rwc.jnl"),
+                            journal::For(1, Runner(), journal::Kind::kWeeklyGoal), error),
+            journal::Appended::kWritten);
+  char before[32];
+  std::snprintf(before, sizeof before, "before,%08x\r\n", frame::journal::RecordCheck(Runner()));
+  bench.WriteText("rwc.jnl-pending-1", line + before);
+
+  MeruBench meru;
+  meru.UseDrives(std::nullopt, std::nullopt, bench.dir());
+  meru.Press(kEsc);
+  meru.Run();
+  EXPECT_EQ(meru.RowAt(0, 23).find("lacked"), std::string::npos) << meru.RowAt(0, 23);
+  const auto lines = JournalLines(bench);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].at("kind"), "weekly goal");
+  EXPECT_EQ(lines[1].at("kind"), "event");
+  EXPECT_EQ(lines[1].at("started"), "2026-11-10T07:00:00+01:00");
+  EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl-pending-1")));
+}
+
 // Cut short, and then the record changed by another program: whether it took the activity cannot
 // be told, so nothing is imported and the pending line is kept for the user to look at.
 TEST(Import, APostingCutShortBeforeAnotherChangeIsNotGuessed) {
