@@ -1,15 +1,21 @@
 #!/bin/sh
 # Builds the fuzz targets (number formats, key decoder, activity files, journal) with clang and
-# runs each for a bounded time. Usage: scripts/fuzz.sh [build-dir] [seconds for each target]; exits non-zero when a
-# fuzzer finds a fault.
+# runs each for a bounded time. Usage: scripts/fuzz.sh [build-dir] [seconds for each target];
+# exits non-zero when a fuzzer finds a fault.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-fuzz"}
 seconds=${2:-10}
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j8
+# A build directory made from the fuzz folder alone, as it once was, cannot be configured anew.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRWC_FUZZERS=ON >/dev/null
+cmake --build "$build" -j8 --target number_format_fuzz key_decoder_fuzz fit_decoder_fuzz \
+  xml_reader_fuzz journal_fuzz
 
 # Crash inputs land in the build directory, not wherever the script was started.
 cd "$build"
@@ -31,7 +37,7 @@ for target in number_format_fuzz:64 key_decoder_fuzz:256 fit_decoder_fuzz:8192 x
     xml_reader_fuzz) extra="-malloc_limit_mb=16 $root/fuzz/seeds/xml" ;;
     *) [ -d "$root/fuzz/seeds/$name" ] && extra="$root/fuzz/seeds/$name" ;;
   esac
-  ./"$name" -max_total_time="$seconds" -max_len="${target#*:}" -timeout=1 -print_final_stats=1 \
+  ./bin/"$name" -max_total_time="$seconds" -max_len="${target#*:}" -timeout=1 -print_final_stats=1 \
     "$corpus" $extra >"$build/$name.log" 2>&1 || status=$?
   tail -n 3 "$build/$name.log"
   if [ "$status" -ne 0 ]; then
