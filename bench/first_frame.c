@@ -175,6 +175,13 @@ static long Read(int fd, long want, int quiet_ms, double* last) {
     if (r <= 0) break;
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
+    // A program that asks where the cursor is (meru checking the repeat) hears what a terminal
+    // that repeats answers.
+    if (memmem(buffer, (size_t)n, "\x1b[6n", 4) != NULL) {
+      static const char kAnswer[] = "\x1b[1;3R";
+      if (write(fd, kAnswer, sizeof kAnswer - 1) != (ssize_t)(sizeof kAnswer - 1))
+        Die("cannot answer the cursor position");
+    }
     total += n;
     if (last != NULL) *last = Now();
     if (want > 0 && total >= want) break;

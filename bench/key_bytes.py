@@ -40,7 +40,8 @@ def main():
     program = sys.argv[1]
     setup = [] if sys.argv[2] == "-" else [bytes.fromhex(k) for k in sys.argv[2].split(",")]
     measured = [bytes.fromhex(k) for k in sys.argv[3:]]
-    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+               RWC_REPEAT="on")  # as meru hands it to the programs it starts
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))

@@ -324,6 +324,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> env = terminal.env;
     env.push_back("LANG=C.UTF-8");
     env.push_back("LC_ALL=C.UTF-8");
+    // As meru hands it to the programs it starts: libvterm repeats.
+    env.push_back("RWC_REPEAT=on");
     const bool target = terminal.name == std::string("xterm-256color") ||
                         terminal.name == std::string("xterm-256color, RWC_PALETTE=terminal");
     for (const auto& s : screens) {

@@ -46,6 +46,9 @@ cp "$work/demo/rwc.ovl" "$work/demo/bare.ovl"
 back_four="RWC_MERU_RETURN=1,1,1,e,$(cd "$work/four" && pwd -P)"
 back_full="RWC_MERU_RETURN=1,1,1,e,$(cd "$work/full" && pwd -P)"
 
+# What meru hands to the programs it starts (and to the meru they start again): its check of the
+# repeat. meru started from the shell checks, and the harness answers as a terminal that repeats.
+handed=RWC_REPEAT=on
 f3=1b4f52
 f1=1b4f50
 esc=1b
@@ -56,17 +59,17 @@ b=$build/bin
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
     "bare C, rwc.ovl flushed" "$work/demo" - - 6e - "$b/bench_bare_screen" "$work/demo/bare.ovl"
   for program in evlog weekstat lifestat; do
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
-      "$program" "$work/demo" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$b/$program"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+      "$program" "$work/demo" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$handed" "$b/$program"
   done
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
     "meru 4 records" "$work/four" "bare C:1.1:1.5" - $f3 "$f1,$esc" "$b/meru"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
     "meru 32,767 records" "$work/full" "bare C:1.1:1.5;meru 4 records:1.1:1.1" - $f3 "$f1,$esc" "$b/meru"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
-    "meru back, 4 records" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_four" "$b/meru"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
-    "meru back, 32,767 rec." "$work/full" "bare C, rwc.ovl flushed:1.1:1.5;meru back, 4 records:1.1:1.1" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_full" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru back, 4 records" "$work/four" "bare C, rwc.ovl flushed:1.1:1.5" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_four" "$handed" "$b/meru"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "meru back, 32,767 rec." "$work/full" "bare C, rwc.ovl flushed:1.1:1.5;meru back, 4 records:1.1:1.1" "reopen.ovl>rwc.ovl" - "$f1,$esc" "$back_full" "$handed" "$b/meru"
   if [ -n "${BEFORE:-}" ]; then
     for program in evlog weekstat lifestat; do
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \

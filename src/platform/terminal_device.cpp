@@ -181,6 +181,19 @@ void RestoreAtExit() {
   if (g_device != nullptr) g_device->Release(false);
 }
 
+// How long a terminal may take to answer a request (a new size, its cursor position) before it
+// counts as one that does not.
+constexpr double kPatience = 0.3;
+
+// seconds as whole milliseconds for poll(), rounded up so that a wait never ends early; without
+// std::ceil, which an unoptimised build would take from the maths library.
+int WholeMilliseconds(double seconds) {
+  const double milliseconds = seconds * 1000.0;
+  int whole = static_cast<int>(milliseconds);
+  if (whole < milliseconds) ++whole;
+  return whole;
+}
+
 bool Flag(const char* name) {
   return ::tigetflag(name) > 0;
 }
@@ -360,6 +373,7 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   }
   int keyboard_type = 0;
   linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
+  repeats_ = CheckRepeat();
   viewport_ = ViewportFor(LINES, COLS);
   too_small_ = !viewport_.fits;
   SetUpPainter();
@@ -399,7 +413,7 @@ void TerminalDevice::SetUpPainter() {
   strings.renditions.foreground = ColourStrings("setaf", "setf", colours_, palette_);
   strings.renditions.background = ColourStrings("setab", "setb", colours_, palette_);
   strings.clear = Expand(Capability("clear"));
-  strings.repeat = Remembered(RepeatFunction());
+  if (repeats_) strings.repeat = Remembered(RepeatFunction());
   // In UTF-8 the line-drawing set serves the repeats of a line.
   if (glyphs_ == terminal::GlyphSet::kLineDrawing || strings.repeat) {
     strings.enter_line_drawing = Expand(Capability("smacs"));
@@ -585,7 +599,6 @@ void TerminalDevice::AskForFullHeight() {
   const std::string ask = "\x1b[8;" + std::to_string(kRows) + ";" + std::to_string(COLS) + "t";
   WriteAll(ask.data(), ask.size());
   // Only a new size says that the window grew; a terminal that ignores the request says nothing.
-  constexpr double kPatience = 0.3;
   const double until = Now() + kPatience;
   winsize size{};
   for (;;) {
@@ -593,7 +606,7 @@ void TerminalDevice::AskForFullHeight() {
     const double left = until - Now();
     if (left <= 0) break;
     pollfd wake{g_wake[0], POLLIN, 0};
-    if (::poll(&wake, 1, static_cast<int>(std::ceil(left * 1000.0))) > 0) {
+    if (::poll(&wake, 1, WholeMilliseconds(left)) > 0) {
       char drain[64];
       while (::read(g_wake[0], drain, sizeof drain) > 0) {
       }
@@ -607,6 +620,44 @@ void TerminalDevice::AskForFullHeight() {
   } else {
     ::setenv(kGrown, ("no" + session).c_str(), 1);
   }
+}
+
+bool TerminalDevice::CheckRepeat() {
+  constexpr const char* kRepeat = "RWC_REPEAT";
+  if (const char* setting = std::getenv(kRepeat)) {
+    if (std::strcmp(setting, "on") == 0) return true;
+    if (std::strcmp(setting, "off") == 0) return false;
+  }
+  const auto repeat = RepeatFunction();
+  if (!repeat) return false;
+  // Some terminals claim the repeat and ignore it (rxvt-unicode as xterm-256color, macOS
+  // Terminal.app), which would garble every screen. A character and one repeat of it at the home
+  // position, where the first screen paints over them, then the cursor's position: only a
+  // terminal that moved two columns repeats.
+  std::string ask = Expand(Capability("u7"));
+  if (ask.empty()) ask = "\x1b[6n";
+  const std::string probe = MoveTo(0, 0) + "x" + repeat(1) + ask;
+  WriteAll(probe.data(), probe.size());
+  std::string arrived;
+  std::optional<terminal::CursorReport> report;
+  const double until = Now() + kPatience;
+  while (!report) {
+    const double left = until - Now();
+    if (left <= 0) break;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, WholeMilliseconds(left)) <= 0) continue;
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count <= 0) break;
+    arrived.append(bytes, static_cast<size_t>(count));
+    report = terminal::FindCursorReport(arrived);
+  }
+  // Keys typed meanwhile are keys: everything but the report goes to the decoder.
+  if (report) arrived.erase(report->at, report->length);
+  if (!arrived.empty()) decoder_.Feed(arrived, Now());
+  const bool works = report && report->column == 3;
+  ::setenv(kRepeat, works ? "on" : "off", 1);
+  return works;
 }
 
 void TerminalDevice::Release(bool handing_over) {
@@ -775,7 +826,7 @@ void TerminalDevice::WaitForInput(double until) {
     limit = limit < 0 ? *deadline : std::min(limit, *deadline);
   int timeout_ms = -1;
   if (limit >= 0) {
-    timeout_ms = static_cast<int>(std::ceil(std::max(0.0, limit - Now()) * 1000.0));
+    timeout_ms = WholeMilliseconds(std::max(0.0, limit - Now()));
   }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeout_ms);

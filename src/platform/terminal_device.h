@@ -82,6 +82,9 @@ class TerminalDevice : public Device {
   void Ring(int times);
   // Reads whatever has arrived without waiting.
   void ReadArrived();
+  // Whether the terminal's repeat (rep) does what it says: RWC_REPEAT=on or off, or else asked
+  // of the terminal once; the answer is handed on in RWC_REPEAT to the programs started from here.
+  bool CheckRepeat();
   // Asks a window one row short of the screen to grow by that row (xterm's window operation),
   // and waits a moment for it to happen.
   void AskForFullHeight();
@@ -99,6 +102,7 @@ class TerminalDevice : public Device {
   terminal::Palette palette_ = terminal::Palette::kTerminal;
   Viewport viewport_;
   bool too_small_ = false;
+  bool repeats_ = false;
   // Keys decoded and not yet delivered, Ctrl+L taken out.
   std::deque<Key> keys_;
   bool busy_ = false;

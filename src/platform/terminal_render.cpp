@@ -339,6 +339,27 @@ std::string MergeRenditionSequences(std::string_view bytes) {
   return out;
 }
 
+std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
+  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    const auto number = [&](int& value) {
+      const size_t first = end;
+      value = 0;
+      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9' && end - first < 5)
+        value = value * 10 + (bytes[end++] - '0');
+      return end > first;
+    };
+    CursorReport report;
+    if (!number(report.row) || end >= bytes.size() || bytes[end++] != ';') continue;
+    if (!number(report.column) || end >= bytes.size() || bytes[end++] != 'R') continue;
+    report.at = at;
+    report.length = end - at;
+    return report;
+  }
+  return std::nullopt;
+}
+
 Painter::Painter(TerminalStrings strings, int colours, GlyphSet glyphs)
     : strings_(std::move(strings)), colours_(colours), glyphs_(glyphs) {
   for (size_t i = 0; i + 1 < strings_.line_drawing_pairs.size(); i += 2) {
@@ -430,9 +451,13 @@ TermCell Painter::Emit(std::string& out, const TermCell& cell, bool under_cursor
     state_.line_drawing = false;
     AppendGlyph(out, cell.glyph);
   }
-  // After the last column the cursor waits to wrap, or has wrapped, depending on the terminal.
-  state_.column = state_.column >= kColumns ? 0 : state_.column + 1;
-  if (state_.column == 0) state_.row = 0;
+  // After the last column the cursor waits to wrap (xenl) or has wrapped already (am without
+  // xenl, TERM=ansi): where it is, is not known, and the next movement is a whole one.
+  if (state_.column == 0 || state_.column >= kColumns) {
+    state_.row = state_.column = 0;
+  } else {
+    ++state_.column;
+  }
   return {cell.glyph, look};
 }
 
@@ -519,11 +544,12 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
   size_t best = glyph_bytes * static_cast<size_t>(count);
   std::string sequence;
   // A repeat repeats one byte's character, as terminfo has it: some terminals (tmux) repeat no
-  // other. A line in UTF-8 may go through the line-drawing set, whose line is the same glyph.
+  // other. A line or the shaded background in UTF-8 may go through the line-drawing set, whose
+  // line and checkerboard are the same glyphs, where the terminal's acsc has them.
   TermCell repeated = cell;
   size_t switching = 0;
   if (glyph_bytes > 1 && glyphs_ == GlyphSet::kUnicode) {
-    const char letter = cell.glyph.ch == U'\u2500' ? 'q' : 0;
+    const char letter = cell.glyph.ch == U'\u2500' ? 'q' : cell.glyph.ch == U'\u2592' ? 'a' : 0;
     if (letter != 0 && line_drawing_map_[static_cast<size_t>(letter)] != 0 &&
         !strings_.enter_line_drawing.empty()) {
       repeated.glyph = Glyph{static_cast<char32_t>(letter), true};
@@ -537,6 +563,26 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
       best = cost;
       way = Way::kRepeat;
       sequence = std::move(repeat);
+    }
+  }
+  // A run of full blocks looks the same as blanks on the block's colour, which repeat as one
+  // byte. Worth it only where the change of background there and back costs less than the run's
+  // glyphs; with 16 colours and more, where the block's colour is a background colour too.
+  if (strings_.repeat && count > 1 && glyph_bytes > 1 && way == Way::kOneByOne &&
+      cell.glyph == Glyph{U'\u2588', false} && colours_ >= 16 && !cell.look.reverse &&
+      !cell.look.blink && !cell.look.bold && cell.look.fg >= 0) {
+    CellLook on_colour = cell.look;
+    on_colour.bg = cell.look.fg;
+    const CellLook blank_look = BlankLook(on_colour, false);
+    std::string repeat = strings_.repeat(count - 1);
+    const size_t there = RenditionChange(state_.rendition, blank_look, strings_.renditions).size();
+    const size_t back = RenditionChange(blank_look, cell.look, strings_.renditions).size();
+    const size_t plain = RenditionChange(state_.rendition, cell.look, strings_.renditions).size();
+    if (!repeat.empty() && there + 1 + repeat.size() + back < plain + best) {
+      best = there + 1 + repeat.size() + back - plain;
+      way = Way::kRepeat;
+      sequence = std::move(repeat);
+      repeated = TermCell{Glyph{}, on_colour};
     }
   }
   const bool erasable = Erases() && IsBlank(cell.glyph) && !cell.look.reverse && !cell.look.blink;
@@ -559,7 +605,9 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
       return false;
     case Way::kRepeat: {
       TermCell written = Emit(out, repeated, false);
-      written.glyph = cell.glyph;  // the same glyph, whichever set drew it
+      // The same glyph, whichever set drew it; blocks drawn as blanks on their colour.
+      if (IsBlank(repeated.glyph) && !IsBlank(cell.glyph)) written = cell;
+      written.glyph = cell.glyph;
       out += sequence;
       for (int c = column; c <= last; ++c)
         shown_[first + static_cast<size_t>(c - column)] = written;

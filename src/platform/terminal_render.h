@@ -99,6 +99,16 @@ std::string RenditionChange(const std::optional<CellLook>& from, const CellLook&
 // "ESC [ a m ESC [ b m" as "ESC [ a ; b m": a terminal applies the parameters in turn either way.
 std::string MergeRenditionSequences(std::string_view bytes);
 
+// A terminal's cursor position report (ESC [ row ; column R) found in bytes read from it.
+struct CursorReport {
+  size_t at = 0;      // where the report starts in the bytes
+  size_t length = 0;  // its bytes
+  int row = 0;
+  int column = 0;
+};
+// The first complete report in bytes; typed keys may stand before and after it.
+std::optional<CursorReport> FindCursorReport(std::string_view bytes);
+
 // What the painter needs of the terminal, every string ready to send.
 struct TerminalStrings {
   Renditions renditions;

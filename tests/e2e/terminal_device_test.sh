@@ -306,7 +306,11 @@ for pass in "first frame" "repainted whole after a resize"; do
   wait_row 4 "^         ╔═{58}╗ *$" "$pass"
   # A line repeated through the line-drawing set: capture-pane shows that set's letter.
   wait_row 6 "^         ║   ┌[─q]{20}┬[─q]{20}┐ +║ *$" "$pass"
-  wait_row 8 "^         ║   │ Colour 10 on 1 +│ █{10}░{8} │ +║ *$" "$pass"
+  # Full blocks may come as blanks on their colour, which look the same.
+  wait_row 8 "^         ║   │ Colour 10 on 1 +│ [█ ]{10}░{8} │ +║ *$" "$pass"
+  blocks=$(t capture-pane -t e2e -p -e -N | python3 "$(dirname "$0")/cells.py" |
+    awk -F'\t' '$1 == 8 && $2 >= 37 && $2 <= 46 { print ($3 == " " ? "" : $3) $5 }' | sort -u)
+  [ "$blocks" = "bg=83" ] || fail "$pass: the blocks of row 8 do not all show colour 10: $blocks"
   wait_row 20 "^         ╚═{58}╝ *$" "$pass"
   wait_row 25 "q-Quit   ◄─┘ Echo" "$pass"
   expect_look 8 "Colour 10" "38;5;83 48;5;19 0" "$pass: light green on blue"

@@ -119,6 +119,11 @@ std::string Difference(const VTermScreenCell& got, const Cell& cell, int colours
   const auto check = [&](bool same, const std::string& what) {
     if (!same) out += what + " ";
   };
+  // A full block looks the same as a blank on the block's colour.
+  if (glyph.ch == U'\u2588' && got_ch == U' ' && !look.reverse && got.attrs.reverse == 0 &&
+      colours > 0 && Colour(got.bg, false) == look.fg) {
+    return (got.attrs.blink != 0) == look.blink ? "" : "blink ";
+  }
   const bool blank = glyph.ch == U' ';
   check((got.attrs.reverse != 0) == look.reverse, "reverse");
   check((got.attrs.blink != 0) == look.blink, "blink");
@@ -155,7 +160,7 @@ int MultiByteRepeats(const std::string& bytes) {
 
 // A screen of runs of like cells, as the programs draw them: bars, frames, blanks and text.
 void PaintRuns(Console& console, std::mt19937& random, int first_row, int last_row) {
-  static constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 'a', 'B', 196, 205, 179, 219, 130, 16};
+  static constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 'a', 'B', 196, 205, 179, 219, 177, 130, 16};
   for (int row = first_row; row <= last_row; ++row) {
     int column = 1;
     while (column <= kColumns) {

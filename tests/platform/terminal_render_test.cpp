@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "platform/cp437.h"
 
 namespace rwc::platform::terminal {
@@ -161,6 +167,167 @@ TEST(Painter, LineDrawingSetEnteredAndLeftAsNeeded) {
   console.Write(3, 1, "\xc4", {15, 0});
   console.Write(3, 2, "B", {7, 0});
   EXPECT_EQ(painter.Update(console, std::nullopt), "\x1b[3;1H\x1b[1m\x1b(0q\x1b(B\x1b[0;37;40mB");
+}
+
+// A terminal that wraps as soon as its last column is written (terminfo am without xenl, such as
+// TERM=ansi), reduced to what shows: the characters. libvterm waits to wrap, so it cannot show
+// a painter that takes the cursor to be still on the row.
+class WrappingAtOnce {
+ public:
+  WrappingAtOnce() { grid_.fill(U' '); }
+
+  void Feed(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte == 0x1b && i + 2 < bytes.size() && bytes[i + 1] == '(') {
+        line_drawing_ = bytes[i + 2] == '0';
+        i += 3;
+      } else if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = i + 2;
+        std::vector<int> numbers{0};
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+          if (bytes[end] == ';') {
+            numbers.push_back(0);
+          } else {
+            numbers.back() = numbers.back() * 10 + (bytes[end] - '0');
+          }
+          ++end;
+        }
+        Control(bytes[end], numbers);
+        i = end + 1;
+      } else {
+        // One UTF-8 character.
+        size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        std::u32string ch;
+        char32_t code = length == 1 ? byte : byte & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length; ++k) code = code << 6 | (bytes[i + k] & 0x3F);
+        Print(line_drawing_ && code == U'q'   ? U'\u2500'
+              : line_drawing_ && code == U'a' ? U'\u2592'
+                                              : code);
+        i += length;
+      }
+    }
+  }
+  std::pair<int, int> Cursor() const { return {row_, column_}; }
+  char32_t At(int row, int column) const {
+    return grid_[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+  }
+
+ private:
+  void Print(char32_t ch) {
+    grid_[static_cast<size_t>((row_ - 1) * kColumns + column_ - 1)] = ch;
+    last_ = ch;
+    if (++column_ > kColumns) {
+      column_ = 1;
+      if (row_ < kRows) ++row_;  // the painter never writes the bottom right cell here
+    }
+  }
+  void Control(char final, const std::vector<int>& n) {
+    const auto at_least_one = [](int value) { return value < 1 ? 1 : value; };
+    switch (final) {
+      case 'H':
+        row_ = at_least_one(n[0]);
+        column_ = n.size() > 1 ? at_least_one(n[1]) : 1;
+        break;
+      case 'G':
+        column_ = at_least_one(n[0]);
+        break;
+      case 'C':
+        column_ = std::min(kColumns, column_ + at_least_one(n[0]));
+        break;
+      case 'b':
+        for (int k = 0; k < at_least_one(n[0]); ++k) Print(last_);
+        break;
+      case 'J':
+        grid_.fill(U' ');
+        break;
+      default:  // renditions
+        break;
+    }
+  }
+
+  std::array<char32_t, kRows * kColumns> grid_{};
+  int row_ = 1;
+  int column_ = 1;
+  bool line_drawing_ = false;
+  char32_t last_ = U' ';
+};
+
+// After its last column the cursor's position is not known: the next movement is a whole one.
+TEST(Painter, AfterTheLastColumnTheCursorIsNotOnTheRow) {
+  TerminalStrings strings = XtermStrings(16);
+  strings.move_right = [](int count) { return "\x1b[" + std::to_string(count) + "C"; };
+  strings.move_to_column = [](int column) { return "\x1b[" + std::to_string(column) + "G"; };
+  strings.repeat = [](int count) { return "\x1b[" + std::to_string(count) + "b"; };
+  strings.line_drawing_pairs = "qqaa";
+  strings.bottom_right_scrolls = true;
+  Painter painter(std::move(strings), 16, GlyphSet::kUnicode);
+  WrappingAtOnce terminal;
+  Console console;
+  const auto check = [&](const char* what) {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        if (row == kRows && column == kColumns) continue;
+        ASSERT_EQ(terminal.At(row, column), cp437::ToUnicode(console.At(row, column).ch))
+            << what << ", row " << row << ", column " << column;
+      }
+    }
+  };
+  console.Clear({7, 1});
+  terminal.Feed(painter.Update(console, std::nullopt));
+  check("first screen");
+  struct Change {
+    const char* what;
+    int row, column;
+    const char* text;
+    std::optional<std::pair<int, int>> cursor;
+  };
+  const Change changes[] = {
+      {"the last column, then the cursor in its row", 5, 80, "Z", std::pair(5, 10)},
+      {"the last column, then a cell of the next row", 6, 79, "YX", std::nullopt},
+      {"a run to the last column, then the cursor", 7, 60, "\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1",
+       std::pair(7, 3)},
+  };
+  for (const auto& change : changes) {
+    console.Write(change.row, change.column, change.text, {7, 1});
+    if (std::string_view(change.what).find("next row") != std::string_view::npos)
+      console.Write(change.row + 1, 2, "W", {7, 1});
+    terminal.Feed(painter.Update(console, change.cursor));
+    check(change.what);
+    if (change.cursor) {
+      EXPECT_EQ(terminal.Cursor(), *change.cursor) << change.what;
+    }
+  }
+  console.Fill(9, 1, 177, kColumns, {7, 1});
+  console.Fill(10, 1, 196, kColumns, {7, 1});
+  terminal.Feed(painter.Update(console, std::pair(10, 40)));
+  check("whole rows of runs");
+  EXPECT_EQ(terminal.Cursor(), std::pair(10, 40));
+}
+
+// The terminal's answer to the check of the repeat, among keys typed before and after it.
+TEST(CursorReport, FoundAmongTypedKeys) {
+  struct Case {
+    std::string_view bytes;
+    std::optional<std::pair<int, int>> position;
+    size_t at, length;
+  };
+  const Case cases[] = {
+      {"\x1b[1;3R", std::pair(1, 3), 0, 6},       {"ab\x1b[12;80Rc", std::pair(12, 80), 2, 8},
+      {"\x1b[A\x1b[1;2R", std::pair(1, 2), 3, 6},  // Up typed first
+      {"\x1b[1;2", std::nullopt, 0, 0},            // not complete yet
+      {"\x1b[;3R\x1b[2R", std::nullopt, 0, 0},    {"x\x1bOP", std::nullopt, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto report = FindCursorReport(c.bytes);
+    ASSERT_EQ(report.has_value(), c.position.has_value()) << c.bytes;
+    if (!report) continue;
+    EXPECT_EQ(std::pair(report->row, report->column), *c.position) << c.bytes;
+    EXPECT_EQ(report->at, c.at) << c.bytes;
+    EXPECT_EQ(report->length, c.length) << c.bytes;
+  }
 }
 
 TEST(Painter, ResetsBeforeMovingWhereTheTerminalNeedsIt) {
