@@ -2,9 +2,9 @@
 // changed (as after a resize, or Ctrl+Z and fg), and what it sends then is counted and read by a
 // terminal emulator (libvterm). The floor beside it is the least any painter could send for that
 // screen with the same terminal's repeat and erase sequences: clear in the best background, then
-// per row one cursor move, each run of like one-byte cells (and of ─) as one glyph and a repeat,
-// and each change of colour as one short rendition sequence. Also meru's pointer move in the
-// participant list.
+// per row one cursor move, each run of like one-byte cells (and of ─ and ▒) as one glyph and a
+// repeat, and each change of colour as one short rendition sequence. Also meru's pointer move in
+// the participant list.
 //
 // usage: repaint_bytes_bench BIN_DIR   (the programs and rwc_make_demo, which makes the data)
 // Exits 1 when a target is missed.
@@ -158,13 +158,13 @@ size_t RepeatCost(size_t more) {
 }
 
 // A run of n like glyphs. A repeat repeats a character of one byte (terminfo's rep passes one,
-// and tmux repeats no other); a line of ─ can go through the line-drawing set (ESC ( 0, q, ESC (
-// B).
+// and tmux repeats no other); a line of ─ or the shaded ▒ can go through the line-drawing set
+// (ESC ( 0, q or a, ESC ( B).
 size_t RunCost(uint32_t ch, size_t n) {
   const size_t glyph = Utf8Length(ch);
   if (n <= 1) return glyph * n;
   if (glyph == 1) return glyph + std::min(n - 1, RepeatCost(n - 1));
-  if (ch == 0x2500) return std::min(glyph * n, 7 + RepeatCost(n - 1));
+  if (ch == 0x2500 || ch == 0x2592) return std::min(glyph * n, 7 + RepeatCost(n - 1));
   return glyph * n;
 }
 
@@ -366,11 +366,12 @@ int main(int argc, char** argv) {
     Stop(run);
     std::printf("%-22s%12zu%10zu%8.2f%s\n\n", "meru pointer move", worst, worst_floor,
                 static_cast<double>(worst) / static_cast<double>(std::max<size_t>(worst_floor, 1)),
-                target ? "   target 64 bytes" : "");
-    if (target && (worst > 64 || worst == 0)) missed = true;
+                target ? "   target 1.20" : "");
+    // The pointer's bar is the full width of the list: the floor is what that change needs.
+    if (target && (worst * 10 > worst_floor * 12 || worst == 0)) missed = true;
   }
   std::printf(
-      "%s every full repaint within 1.2 x the floor and a pointer move within 64 bytes "
+      "%s every full repaint and a pointer move within 1.2 x the floor "
       "on xterm-256color\n",
       missed ? "MISSED:" : "met:");
   const std::string remove = std::string("rm -rf '") + work + "'";
