@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bin/rwc_make_demo" "$work/data" >/dev/null
+"$build/bin/rwc_make_demo" --today 2026-10-22 "$work/data" >/dev/null
 cd "$work/data"
 ctrl_right=1b5b313b3543
 down=1b5b42

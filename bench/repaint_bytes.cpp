@@ -288,7 +288,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = std::string(work) + "/data";
-  const std::string make_demo = "'" + bin + "/rwc_make_demo' '" + data + "' >/dev/null";
+  const std::string make_demo =
+      "'" + bin + "/rwc_make_demo' --today 2026-10-22 '" + data + "' >/dev/null";
   if (std::system(make_demo.c_str()) != 0) {
     std::fprintf(stderr, "%s: cannot make the demo data with %s/rwc_make_demo\n", argv[0],
                  bin.c_str());

@@ -23,7 +23,7 @@ done
 # rwc.ovl cost what they cost there.
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/rwc-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$build/bin/rwc_make_demo" "$work/demo" >/dev/null
+"$build/bin/rwc_make_demo" --today 2026-10-22 "$work/demo" >/dev/null
 record=774
 # Four participants: the demo's two, twice.
 mkdir "$work/four" "$work/full"

@@ -6,7 +6,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 
 cp "${1:?usage: evlog_post_test.sh EVLOG MAKE_DEMO}" "$e2e_work/bin/evlog"
-"${2:?}" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+"${2:?}" --today "$e2e_demo_day" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
 cp "$e2e_work/data/rwc.db2" "$e2e_work/before.db2"
 e2e_start "" "evlog"
 

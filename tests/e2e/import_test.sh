@@ -9,7 +9,9 @@ set -u
 bin=${1:?usage: import_test.sh BIN_DIR MAKE_DEMO ACTIVITIES}
 activities=${3:?usage: import_test.sh BIN_DIR MAKE_DEMO ACTIVITIES}
 cp "$bin/meru" "$e2e_work/bin/meru"
-"${2:?}" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+"${2:?}" --today "$e2e_demo_day" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+# History is to show the imported activities alone: the demo's year of history goes.
+rm -f "$e2e_work/data/rwc.jnl"
 printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
 # A watch's folder: two runs and a ride, from 2015 and 2017, before the demo runner's years.
 watch="$e2e_work/watch/GARMIN/Activity"

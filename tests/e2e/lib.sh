@@ -2,6 +2,8 @@
 # scratch folder with a stand-in meru, checks that retry while the program draws, and the verdict.
 # Source it from a test script: . "$(dirname "$0")/../e2e/lib.sh"
 export LC_ALL=C.UTF-8
+# The day the demo data is made for, whatever day the tests run: the same figures every day.
+e2e_demo_day=2026-10-22
 
 e2e_work=$(mktemp -d)
 e2e_sessions=0

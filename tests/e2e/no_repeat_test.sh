@@ -16,7 +16,7 @@ export E2E_TERM=xterm-256color
 
 for program in meru evlog weekstat lifestat; do cp "$bin/$program" "$work/bin/"; done
 cp "$no_repeat" "$work/no_repeat"
-"$make_demo" "$work/data" >/dev/null || fail "$make_demo failed"
+"$make_demo" --today "$e2e_demo_day" "$work/data" >/dev/null || fail "$make_demo failed"
 cp "$work/data/rwc.ovl" "$work/rwc.ovl.demo"
 
 key_bar_shown() { row 25 | grep -q '[A-Za-z]'; }

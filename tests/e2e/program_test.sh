@@ -22,7 +22,7 @@ top_bar_shown() { row 1 | grep -q 'F1-Help.*F2-Options'; }
 # looked up beside the running executable first.
 mkdir -p "$work/empty"
 cp "$program" "$work/bin/$name"
-"$make_demo" "$work/data" >/dev/null || fail "$make_demo failed"
+"$make_demo" --today "$e2e_demo_day" "$work/data" >/dev/null || fail "$make_demo failed"
 
 echo "== $name shows its screen and hands over to meru"
 e2e_start "" "$name"

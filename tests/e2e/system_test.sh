@@ -9,7 +9,7 @@ set -u
 
 bin=${1:?usage: system_test.sh BIN_DIR MAKE_DEMO}
 for program in meru evlog weekstat; do cp "$bin/$program" "$e2e_work/bin/$program"; done
-"${2:?}" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+"${2:?}" --today "$e2e_demo_day" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
 printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
 e2e_start "" "meru"
 # The window row of a screen row.

@@ -8,7 +8,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 
 cp "${1:?usage: weekstat_print_test.sh WEEKSTAT MAKE_DEMO}" "$e2e_work/bin/weekstat"
-"${2:?}" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+"${2:?}" --today "$e2e_demo_day" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
 printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
 e2e_start "RWC_PRINTER=$e2e_work/printed" "weekstat"
 

@@ -8,7 +8,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 
 cp "$WEEKSTAT" "$e2e_work/bin/weekstat"
-"$MAKE_DEMO" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
+"$MAKE_DEMO" --today "$e2e_demo_day" "$e2e_work/data" >/dev/null || fail "the demo data could not be made"
 printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
 
 # Prints the report; $1 is the notice expected on the key bar afterwards.

@@ -17,7 +17,9 @@ fail() {
 
 mkdir "$work/data" "$work/watch"
 cd "$work/data" || exit 1
-"$make_demo" . >/dev/null || exit 1
+"$make_demo" --today 2026-12-16 . >/dev/null || exit 1
+# The events counted are the import's own: the demo's year of history goes.
+rm -f rwc.jnl
 lifetime() { "$meru" --export - | awk -F, 'NR == 2 { print $11 }'; }
 events() { grep -c ',event,' rwc.jnl 2>/dev/null || echo 0; }
 before=$(lifetime)

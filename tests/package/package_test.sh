@@ -60,7 +60,7 @@ mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
   --log=/dev/null -i "$deb" >"$work/dpkg" 2>&1 || { fail "dpkg -i failed"; cat "$work/dpkg"; }
 "$root/usr/bin/meru" --version | grep -q '^meru ' || fail "meru --version says nothing"
-"$make_demo" "$work/data" >/dev/null
+"$make_demo" --today 2026-10-22 "$work/data" >/dev/null
 (cd "$work/data" && "$root/usr/bin/meru" --export -) >"$work/export" ||
   fail "meru --export - failed"
 [ "$(wc -l <"$work/export")" -ge 3 ] || fail "the export has no participants: $(cat "$work/export")"
