@@ -373,7 +373,7 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   }
   int keyboard_type = 0;
   linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
-  repeats_ = CheckRepeat();
+  AskAboutRepeat();
   viewport_ = ViewportFor(LINES, COLS);
   too_small_ = !viewport_.fits;
   SetUpPainter();
@@ -448,6 +448,7 @@ void TerminalDevice::SetUpPainter() {
 }
 
 void TerminalDevice::Present() {
+  AwaitRepeatAnswer();
   HandleSignals();
   if (state_ != State::kActive) return;
   if (redraw_) {
@@ -547,6 +548,8 @@ void TerminalDevice::TakeBack() {
 }
 
 void TerminalDevice::Restore() {
+  // The terminal's answer must not reach the shell as typed text.
+  AwaitRepeatAnswer();
   Put(Capability("sgr0"));
   Put(Capability("rmacs"));
   painter_->Forget();
@@ -622,14 +625,17 @@ void TerminalDevice::AskForFullHeight() {
   }
 }
 
-bool TerminalDevice::CheckRepeat() {
+void TerminalDevice::AskAboutRepeat() {
   constexpr const char* kRepeat = "RWC_REPEAT";
+  repeats_ = false;
   if (const char* setting = std::getenv(kRepeat)) {
-    if (std::strcmp(setting, "on") == 0) return true;
-    if (std::strcmp(setting, "off") == 0) return false;
+    if (std::strcmp(setting, "on") == 0 || std::strcmp(setting, "off") == 0) {
+      repeats_ = std::strcmp(setting, "on") == 0;
+      return;
+    }
   }
   const auto repeat = RepeatFunction();
-  if (!repeat) return false;
+  if (!repeat) return;
   // Some terminals claim the repeat and ignore it (rxvt-unicode as xterm-256color, macOS
   // Terminal.app), which would garble every screen. A character and one repeat of it at the home
   // position, where the first screen paints over them, then the cursor's position: only a
@@ -638,9 +644,15 @@ bool TerminalDevice::CheckRepeat() {
   if (ask.empty()) ask = "\x1b[6n";
   const std::string probe = MoveTo(0, 0) + "x" + repeat(1) + ask;
   WriteAll(probe.data(), probe.size());
+  repeat_answer_due_ = Now() + kPatience;
+}
+
+void TerminalDevice::AwaitRepeatAnswer() {
+  if (repeat_answer_due_ == 0) return;
+  const double until = repeat_answer_due_;
+  repeat_answer_due_ = 0;
   std::string arrived;
   std::optional<terminal::CursorReport> report;
-  const double until = Now() + kPatience;
   while (!report) {
     const double left = until - Now();
     if (left <= 0) break;
@@ -655,13 +667,15 @@ bool TerminalDevice::CheckRepeat() {
   // Keys typed meanwhile are keys: everything but the report goes to the decoder.
   if (report) arrived.erase(report->at, report->length);
   if (!arrived.empty()) decoder_.Feed(arrived, Now());
-  const bool works = report && report->column == 3;
-  ::setenv(kRepeat, works ? "on" : "off", 1);
-  return works;
+  repeats_ = report && report->column == 3;
+  ::setenv("RWC_REPEAT", repeats_ ? "on" : "off", 1);
+  if (repeats_) SetUpPainter();
 }
 
 void TerminalDevice::Release(bool handing_over) {
   if (state_ == State::kClosed) return;
+  // The next program takes the answer over, and must not read it as keys.
+  AwaitRepeatAnswer();
   if (!handing_over) {
     Restore();
     return;
@@ -847,6 +861,12 @@ void TerminalDevice::WaitForInput(double until) {
 }
 
 void TerminalDevice::ReadInput() {
+  if (repeat_answer_due_ != 0) {
+    // What arrived is read there, the answer taken out and the rest decoded as keys.
+    AwaitRepeatAnswer();
+    TakeKeys(busy_);
+    return;
+  }
   char bytes[256];
   const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
   if (count > 0) {

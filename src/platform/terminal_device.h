@@ -84,7 +84,11 @@ class TerminalDevice : public Device {
   void ReadArrived();
   // Whether the terminal's repeat (rep) does what it says: RWC_REPEAT=on or off, or else asked
   // of the terminal once; the answer is handed on in RWC_REPEAT to the programs started from here.
-  bool CheckRepeat();
+  // The question goes out as the device starts, and its answer is awaited only before the first
+  // screen (or the first read of keys, or the end), so that the program's own start-up work
+  // overlaps the terminal's round trip.
+  void AskAboutRepeat();
+  void AwaitRepeatAnswer();
   // Asks a window one row short of the screen to grow by that row (xterm's window operation),
   // and waits a moment for it to happen.
   void AskForFullHeight();
@@ -103,6 +107,8 @@ class TerminalDevice : public Device {
   Viewport viewport_;
   bool too_small_ = false;
   bool repeats_ = false;
+  // When the answer about the repeat is due (a Now() time); 0: none is awaited.
+  double repeat_answer_due_ = 0;
   // Keys decoded and not yet delivered, Ctrl+L taken out.
   std::deque<Key> keys_;
   bool busy_ = false;
