@@ -909,14 +909,14 @@ Reading VisitNewestFirst(const std::filesystem::path& path, int record,
                   [&](Entry&& entry) { return entry.record == record && take(std::move(entry)); });
 }
 
-Reading LastOfEach(const std::filesystem::path& path, int records,
-                   std::vector<std::optional<Entry>>& last) {
-  last.assign(static_cast<size_t>(records > 0 ? records : 0), std::nullopt);
+Reading LastOfEach(const std::filesystem::path& path, int records, std::map<int, Entry>& last) {
+  last.clear();
   int left = records;
-  const auto found = [&](int n) { return n > records || last[static_cast<size_t>(n - 1)]; };
+  const auto found = [&](int n) { return n > records || last.contains(n); };
   return Backward(path, found, 0, [&](Entry&& entry) {
     if (found(entry.record)) return false;
-    last[static_cast<size_t>(entry.record - 1)] = std::move(entry);
+    const int n = entry.record;
+    last.emplace(n, std::move(entry));
     return --left == 0;
   });
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,11 +136,11 @@ Reading Visit(const std::filesystem::path& path, const std::function<bool(Entry&
 Reading VisitNewestFirst(const std::filesystem::path& path, int record,
                          const std::function<bool(Entry&&)>& take);
 
-// The last entry of each of the records 1 to records (none for a record without one), read from
+// The last entry of each of the records 1 to records that has one, by record number, read from
 // the end of the file until every record has its own or the file's start is reached; lines of
-// records already found are passed by unparsed.
-Reading LastOfEach(const std::filesystem::path& path, int records,
-                   std::vector<std::optional<Entry>>& last);
+// records already found are passed by unparsed. Only records with lines take room, so a file of
+// many participants without a history costs nothing here.
+Reading LastOfEach(const std::filesystem::path& path, int records, std::map<int, Entry>& last);
 
 // The day an event belongs to: the day an imported activity started; for an event typed, the
 // latest date on or before the day it was posted that falls on the weekday it was logged for.

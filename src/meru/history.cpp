@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "frame/calendar.h"
 #include "frame/gear.h"
@@ -176,7 +177,7 @@ void CheckHistory(MeruState& s) {
   frame::RecordFile file;
   if (file.Open(*db2, frame::OpenMode::kReadWrite) != frame::IoStatus::kOk) return;
   const int count = file.Count();
-  std::vector<std::optional<Entry>> last;
+  std::map<int, Entry> last;
   const auto reading = frame::journal::LastOfEach(*journal, count, last);
   if (reading.missing || !reading.error.empty()) return;
   const auto describes = [](const Entry& line, const frame::ParticipantRecord& r) {
@@ -187,21 +188,24 @@ void CheckHistory(MeruState& s) {
   };
   std::vector<std::string> lacked, torn;
   bool unwritten = false;
+  // An import cut short between the record and its line left what finishes that posting: it
+  // settles the record first, since a correction as well would count the activity twice. The
+  // folder is read once for them, whatever the number of records.
+  const std::set<int> pending = PendingRecords(*journal);
   const auto gear = s.DataPath(frame::gear::kFileName);
-  for (int n = 1; n <= count; ++n) {
-    // An import cut short between the record and its line left what finishes that posting: it
-    // settles the record first, since a correction as well would count the activity twice.
-    if (gear && std::filesystem::exists(PendingPath(*journal, n))) {
-      frame::LockWait no_wait;
-      no_wait.give_up = [] { return true; };
-      std::string error;
-      RecoverPending(file, n, ImportFiles{*journal, *gear}, no_wait, error);
-      continue;
-    }
-    const auto& line = last[static_cast<size_t>(n - 1)];
-    if (!line || !line->lifetime || !line->record_check) continue;
+  for (const int n : pending) {
+    if (!gear || n > count) continue;
+    frame::LockWait no_wait;
+    no_wait.give_up = [] { return true; };
+    std::string error;
+    RecoverPending(file, n, ImportFiles{*journal, *gear}, no_wait, error);
+  }
+  // Only the records with a history are compared: a file of many participants without one costs
+  // a read of the journal, not of every record.
+  for (const auto& [n, line] : last) {
+    if (pending.contains(n) || !line.lifetime || !line.record_check) continue;
     frame::ParticipantRecord r;
-    if (file.Read(n, r) != frame::IoStatus::kOk || describes(*line, r)) continue;
+    if (file.Read(n, r) != frame::IoStatus::kOk || describes(line, r)) continue;
     // A program at work on the record holds its lock until its line is written: it is left to
     // that program. Under the lock, the record and its last line are read again.
     frame::LockWait no_wait;

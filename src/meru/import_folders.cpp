@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
+#include "frame/data_files.h"
 #include "import/import.h"
 #include "platform/drives.h"
 
@@ -74,9 +74,10 @@ std::optional<fs::path> LastImportFile() {
 }
 
 std::optional<fs::path> ReadLastImport(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  if (!in || !std::getline(in, line) || line.empty()) return std::nullopt;
+  const frame::SmallFile read = frame::ReadSmallFile(file);
+  if (read.status != frame::SmallFile::Status::kOk) return std::nullopt;
+  const std::string line = read.content.substr(0, read.content.find('\n'));
+  if (line.empty()) return std::nullopt;
   const fs::path folder(line);
   if (!folder.is_absolute() || !IsFolder(folder)) return std::nullopt;
   return folder;
@@ -86,14 +87,7 @@ bool WriteLastImport(const fs::path& file, const fs::path& folder) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
   if (error) return false;
-  const fs::path fresh = file.string() + ".new";
-  {
-    std::ofstream out(fresh, std::ios::trunc);
-    out << folder.string() << "\n";
-    if (!out.flush()) return false;
-  }
-  fs::rename(fresh, file, error);
-  return !error;
+  return frame::ReplaceFile(file, folder.string() + "\n") == frame::WriteResult::kWritten;
 }
 
 std::vector<fs::path> MountRoots() {

@@ -9,8 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "frame/gear.h"
 #include "frame/posting.h"
@@ -280,8 +279,28 @@ journal::Entry ImportLine(int n, const PlannedActivity& p, const ImportActivity&
   return e;
 }
 
+constexpr std::string_view kPendingPrefix = "rwc.jnl-pending-";
+
 std::filesystem::path PendingPath(const std::filesystem::path& journal, int n) {
-  return journal.parent_path() / ("rwc.jnl-pending-" + std::to_string(n));
+  return journal.parent_path() / (std::string(kPendingPrefix) + std::to_string(n));
+}
+
+std::set<int> PendingRecords(const std::filesystem::path& journal) {
+  std::set<int> records;
+  std::error_code error;
+  const auto dir = journal.has_parent_path() ? journal.parent_path() : std::filesystem::path(".");
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kPendingPrefix)) continue;
+    const std::string_view digits = std::string_view(name).substr(kPendingPrefix.size());
+    int n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec == std::errc() && end == digits.data() + digits.size() && n > 0 &&
+        PendingPath(journal, n).filename() == name) {
+      records.insert(n);
+    }
+  }
+  return records;
 }
 
 PostingResult PostActivity(const frame::RecordFile& file, int n, const ImportFiles& files,
@@ -367,10 +386,19 @@ PostingResult PostActivity(const frame::RecordFile& file, int n, const ImportFil
 Recovery RecoverPending(const frame::RecordFile& file, int n, const ImportFiles& files,
                         const frame::LockWait& wait, std::string& error) {
   const std::filesystem::path pending = PendingPath(files.journal, n);
-  std::ifstream in(pending, std::ios::binary);
-  if (!in) return Recovery::kNone;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  const platform::io::RegularFile opened = platform::io::OpenRegular(pending, O_RDONLY);
+  if (opened.fd < 0) return Recovery::kNone;
+  // A pending file holds one journal line and the record's check before it.
+  std::string text(journal::kLongestLine + 64, '\0');
+  size_t got = 0;
+  const bool read = platform::io::ReadAll(opened.fd, text.data(), text.size(), got);
+  const int read_error = errno;
+  ::close(opened.fd);
+  if (!read) {
+    error = "the posting under way cannot be read: " + std::string(std::strerror(read_error));
+    return Recovery::kFailed;
+  }
+  text.resize(got);
   const size_t end = text.find("\r\n");
   const auto line = journal::Parse(text.substr(0, end));
   const auto before = end == std::string::npos ? std::nullopt : ReadBefore(text.substr(end + 2));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ struct ImportFiles {
 // the line is in the journal, so that an import killed between the two leaves what the next
 // import needs to finish the posting.
 std::filesystem::path PendingPath(const std::filesystem::path& journal, int n);
+// The records that have such a line beside journal, read from its folder once.
+std::set<int> PendingRecords(const std::filesystem::path& journal);
 
 // What the next import of the record found of one that was cut short.
 enum class Recovery {
