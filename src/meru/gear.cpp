@@ -151,12 +151,12 @@ bool ExportGear(const std::filesystem::path& gear_file, const std::filesystem::p
   for (size_t i = 0; i < list.gear.size(); ++i) {
     const auto& g = list.gear[i];
     const GearUse& use = uses[i];
-    const std::string line = std::to_string(g.record) + "," + frame::csv::Field(g.name) + "," +
-                             std::string(frame::gear::KindName(g.kind)) + "," +
-                             frame::csv::Number(DistanceSoFar(g, use)) + "," +
-                             (g.unit == 'k' ? "km" : "mi") + "," + std::to_string(use.events) +
-                             "," + IsoDate(use.first) + "," + IsoDate(use.last) + "," +
-                             (g.retired ? "y" : "n") + "\r\n";
+    const std::string line =
+        std::to_string(g.record) + "," + frame::csv::Field(frame::csv::SpreadsheetText(g.name)) +
+        "," + std::string(frame::gear::KindName(g.kind)) + "," +
+        frame::csv::Number(DistanceSoFar(g, use)) + "," + (g.unit == 'k' ? "km" : "mi") + "," +
+        std::to_string(use.events) + "," + IsoDate(use.first) + "," + IsoDate(use.last) + "," +
+        (g.retired ? "y" : "n") + "\r\n";
     if (!out(line)) return false;
   }
   return true;

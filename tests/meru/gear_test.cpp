@@ -448,5 +448,19 @@ TEST(GearExport, ExitsAsTheOtherExportsDo) {
   EXPECT_EQ(ExportGearTo(bench, {out}), 1);  // a gear list that cannot be read
 }
 
+// A gear name that a spreadsheet would run as a formula is exported with a ' before it, as the
+// names of the other exports are; the gear list keeps it as typed.
+TEST(GearExport, ANameASpreadsheetWouldRunIsPlain) {
+  TestBench bench;
+  WriteGear(bench, {Gear(1, "=HYPERLINK(x)", 10)});
+  WriteJournal(bench, {Event(1, "=HYPERLINK(x)", 5, "2026-03-02", 1)});
+  const std::string out = bench.File("gear.csv").string();
+  EXPECT_EQ(ExportGearTo(bench, {out}), 0);
+  EXPECT_EQ(bench.ReadText("gear.csv"),
+            "record,name,kind,distance,unit,events,first_use,last_use,retired\r\n"
+            "1,'=HYPERLINK(x),shoes,15,mi,1,2026-03-02,2026-03-02,n\r\n");
+  EXPECT_NE(bench.ReadText("rwc.gea").find(",=HYPERLINK(x),"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace rwc::testing
