@@ -99,7 +99,7 @@ src/frame/journal.cpp :: s/f.push_back(event ? (e.begin_week ? "begin" : "add") 
 src/frame/csv.h :: s/if (c == '"') out += '"';// :: a quote in a name is not doubled in the CSV
 src/frame/csv.h :: s/find_first_of(",\\"\\r\\n")/find_first_of("\\"\\r\\n")/ :: a name with a comma is not quoted in the CSV
 src/meru/export.cpp :: s/if (month == 0 \&\& day == 0 \&\& year == 0) return "";/if (month == 0 \&\& day == 0 \&\& year == 0) return "0000-00-00";/ :: an empty date exports as 0000-00-00
-src/meru/history.cpp :: s/stopped = history.read >= wanted \&\& before_chart;/stopped = history.read >= wanted;/ :: History stops reading before the chart's weeks are complete
+src/meru/history.cpp :: s/stopped = history.read >= wanted \&\& before_chart;/stopped = history.read >= wanted \&\& (before_chart || !before_chart);/ :: History stops reading before the chart's weeks are complete
 src/meru/history.cpp :: s/have_km ? screen::kKilometresToMiles : screen::kMilesToKilometres/have_km ? screen::kMilesToKilometres : screen::kKilometresToMiles/ :: History converts an event in the other unit the wrong way
 src/meru/history.cpp :: s/out.push_back(std::clamp(step, 1, steps));/out.push_back(std::clamp(step, 0, steps));/ :: a week far below the largest shows no bar at all
 src/meru/history_screen.cpp :: s/goal_halves > kBarRows \* 2 ? kGoalAbove/goal_halves >= kBarRows * 2 ? kGoalAbove/ :: a goal at the chart's top is said to lie above it

@@ -150,6 +150,29 @@ TEST(Export, EveryRecordAsOneLineWithTheFiguresStored) {
   EXPECT_EQ(SplitCsv(lines[3])[column.at("last_name")], "Moreau");
 }
 
+// A record without dates (a participant added without a start date, a week never ended) exports
+// them as empty fields; a name holding only a comma is quoted all the same.
+TEST(Export, NoDateIsAnEmptyFieldAndACommaIsQuoted) {
+  frame::ParticipantRecord r;
+  std::memcpy(r.LastName.data(), "Ng, Jr", 6);
+  testing::TestBench bench;
+  bench.WriteRecords({r});
+  std::string csv;
+  std::string error;
+  ASSERT_TRUE(ExportRecords(bench.File("rwc.db2"), Into(csv), error)) << error;
+  const auto lines = Lines(csv);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto header = SplitCsv(lines[0]);
+  const auto f = SplitCsv(lines[1]);
+  ASSERT_EQ(f.size(), header.size());
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (header[i].ends_with("date")) {
+      EXPECT_EQ(f[i], "") << header[i];
+    }
+  }
+  EXPECT_NE(lines[1].find(",\"Ng, Jr\","), std::string::npos) << lines[1];
+}
+
 TEST(Export, HistoryKeepsTheLinesThatParseAndCountsTheOthers) {
   testing::TestBench bench;
   frame::journal::Entry e;

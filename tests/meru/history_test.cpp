@@ -569,6 +569,19 @@ TEST(HistoryScreen, TheChartMarksTheGoalAndTheTotalsAddUpMonthsAndYears) {
   EXPECT_EQ(At(totals, 6 + month, 11, 8), expected);
 }
 
+// A goal as large as the largest week lies on the chart's top row, not above it.
+TEST(HistoryScreen, AGoalAsLargeAsTheLargestWeekIsOnTheChart) {
+  const auto today = DaysAgo(0);
+  MeruBench bench;
+  WriteJournal(bench, {Event(2, PostedOn(today), WeekdayOf(today), 40)});
+  ParticipantRecord r = Okafor();
+  r.WeekGoalDistance = 40;
+  OpenHistory(bench, r, {});
+  const auto& chart = HistoryShown(bench, 0);
+  EXPECT_TRUE(Contains(chart.at(19), "─ goal 40.0 miles")) << chart.at(19);
+  EXPECT_EQ(At(chart, 7, 53, 1), "─");
+}
+
 TEST(HistoryScreen, ADamagedLastLineIsLeftOutAndCounted) {
   const auto today = DaysAgo(0);
   MeruBench bench;
