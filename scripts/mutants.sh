@@ -108,7 +108,7 @@ src/screen/conventions.cpp :: s/if (c == ' ' \&\& owed > 0/if (c == ' ' \&\& owe
 src/platform/viewport.cpp :: s/viewport.fits = window_rows >= kShortRows/viewport.fits = window_rows > kShortRows/ :: a window one row short shows the size message instead of the screen
 src/platform/viewport.cpp :: s|viewport.column_offset = (window_columns - kColumns) / 2;|viewport.column_offset = 0;| :: a wide window shows the screen at its left edge
 src/platform/viewport.cpp :: s/viewport.row_offset = -1;/viewport.row_offset = 0;/ :: a window one row short shows the top bar and loses the key bar
-src/screen/conventions.cpp :: s/if (slash != std::string::npos) from = slash;// :: a long path in a notice is cut inside a folder's name
+src/screen/conventions.cpp :: s/if (slash != std::string::npos) from = slash;/if (slash != std::string::npos \&\& slash == 0) from = slash;/ :: a long path in a notice is cut inside a folder's name
 src/screen/conventions.cpp :: s/return "Report sent to printer " + outcome.where;/return "Report sent to printer";/ :: the notice does not name the printer
 src/screen/conventions.cpp :: s/text.resize(std::min(text.size(), kNoticeWidth));// :: a long notice runs into the last column
 EOF

@@ -343,4 +343,17 @@ TEST_F(DialogFixture, MonochromeMessages) {
 }
 
 }  // namespace
+// After a report the key bar says where it went in the columns the key bars use, the last one
+// left blank; a long path keeps its end, from a folder on.
+TEST_F(DialogFixture, APrintNoticeFitsTheKeyBar) {
+  const std::string deep = "/home/pat/" + std::string(60, 'f') + "/fitness/log/rwc.prn";
+  const std::string text = PrintNoticeText({platform::PrintOutcome::Kind::kFile, deep, ""});
+  EXPECT_EQ(text, "Report added to .../fitness/log/rwc.prn");
+  // A notice longer than the key bar is cut before its last column.
+  const std::string whole = "Report added to " + deep;
+  ShowNotice(ui, whole, ui.Role(kBarColors));
+  EXPECT_EQ(Utf8(25, 1, 79), "    " + whole.substr(0, 75));
+  EXPECT_EQ(Utf8(25, 80, 1), " ");
+}
+
 }  // namespace rwc::screen
