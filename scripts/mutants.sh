@@ -92,9 +92,9 @@ src/screen/print_setup.cpp :: s/v\[kTopMargin\] > 18/v[kTopMargin] > 19/ :: the 
 src/screen/print_setup.cpp :: s/v\[kPageLength\] < 66/v[kPageLength] < 65/ :: the print-setup dialog takes a page of 65 lines
 src/screen/overtype_field.cpp :: s/if (p == w - 1) return leave(FieldExit::kNext);/if (p == w - 1) continue;/ :: Right on a field's last cell does not move on
 src/screen/number_format.cpp :: s/text.erase(0, text.find_first_not_of/text.erase(1, text.find_first_not_of/ :: a distance in a sentence keeps a blank or loses its first digit
-src/frame/journal.cpp :: s/last != '\\n') text = "\\r\\n";/last != '\\n') text = "";/ :: a line after one cut short by a crash runs on from it
+src/frame/journal.cpp :: s/^      text = "\\r\\n";$/      text = "";/ :: a line after one cut short by a crash runs on from it
 src/frame/journal.cpp :: s/% 7 + 7) % 7;/% 7 + 7) % 7 + (posted_weekday == weekday ? 7 : 0);/ :: an event logged for the day of its posting is dated a week back
-src/frame/journal.cpp :: s/begin != end \&\& value != record;/begin != end \&\& value == record;/ :: History passes by the participant's own lines and shows the others'
+src/frame/journal.cpp :: s/entry->record != record) continue;/entry->record == record) continue;/ :: History passes by the participant's own lines and shows the others'
 src/frame/journal.cpp :: s/f.push_back(event ? (e.begin_week ? "begin" : "add") : "");/f.push_back(event ? "add" : "");/ :: an event that began a week is journalled as added
 src/frame/csv.h :: s/if (c == '"') out += '"';// :: a quote in a name is not doubled in the CSV
 src/frame/csv.h :: s/find_first_of(",\\"\\r\\n")/find_first_of("\\"\\r\\n")/ :: a name with a comma is not quoted in the CSV
