@@ -17,9 +17,7 @@ using frame::journal::Entry;
 using frame::journal::Kind;
 
 std::string Figure(double value) {
-  std::string text = screen::FormatNumber("###,###,###.#", value);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+  return screen::FormatNumberUnpadded("###,###,###.#", value);
 }
 
 std::string IsoDate(const std::optional<std::chrono::year_month_day>& date) {

@@ -58,8 +58,6 @@ constexpr std::string_view kCurrentMark = "*";
 constexpr std::string_view kRetired = "retired";
 constexpr std::string_view kNoGear = "No gear yet: A adds a pair of shoes, a bike or other gear.";
 constexpr std::string_view kMarkNote = "* the current gear; its events count towards it.";
-// Retired gear is shown as reversals are, set apart from the gear in use.
-constexpr screen::RolePair kRetiredColors{6, 14};
 
 constexpr std::array<std::string_view, 33> kHelp{
     "Gear keeps the participant's shoes,",
@@ -154,14 +152,10 @@ std::string RightAligned(std::string text, size_t width) {
   return text;
 }
 
-std::string TwoDigits(int value) {
-  return (value < 10 ? "0" : "") + screen::IntegerText(static_cast<int32_t>(value));
-}
-
 std::string DateText(const std::optional<std::chrono::year_month_day>& date) {
   if (!date) return "";
-  return TwoDigits(static_cast<int>(unsigned(date->month()))) + "-" +
-         TwoDigits(static_cast<int>(unsigned(date->day()))) + "-" +
+  return screen::TwoDigits(static_cast<int>(unsigned(date->month()))) + "-" +
+         screen::TwoDigits(static_cast<int>(unsigned(date->day()))) + "-" +
          screen::IntegerText(static_cast<int32_t>(static_cast<int>(date->year())));
 }
 
@@ -271,7 +265,7 @@ void DrawList(GearPage& p) {
     const size_t index = p.mine[k];
     const bool pointed = k == p.at;
     const auto attr = pointed                      ? PointedColor(p.s)
-                      : p.list.gear[index].retired ? ui.Role(kRetiredColors)
+                      : p.list.gear[index].retired ? ui.Role(screen::kEmphasisColors)
                                                    : ValueColor(p.s);
     if (pointed) screen::Print(ui, kFirstRow + i, kPointerColumn, screen::kPointer, attr);
     screen::Print(ui, kFirstRow + i, kLineColumn, GearLine(p, index), attr);

@@ -28,12 +28,9 @@ constexpr std::string_view kNote =
 constexpr std::string_view kNoEvents = "No events in the history yet.";
 constexpr std::string_view kMoreBelow = "↓ more";
 
-std::string TwoDigits(unsigned value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
 std::string DateText(std::chrono::year_month_day date) {
-  return TwoDigits(unsigned(date.month())) + "-" + TwoDigits(unsigned(date.day())) + "-" +
+  return screen::TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
+         screen::TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
          std::to_string(static_cast<int>(date.year()));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "frame/calendar.h"
 #include "screen/conventions.h"
 #include "screen/distance_units.h"
 #include "screen/whole_numbers.h"
@@ -59,9 +60,7 @@ constexpr std::array<std::string_view, 5> kWeekSourceTexts = {
 constexpr std::chrono::seconds kSameStart{60};
 constexpr float kSameDistance = 0.02f;
 
-sys_days MondayOf(sys_days day) {
-  return day - days(static_cast<int>(std::chrono::weekday(day).iso_encoding()) - 1);
-}
+using frame::MondayOf;
 
 int WeekdayOf(sys_days day) {
   return static_cast<int>(std::chrono::weekday(day).iso_encoding());
