@@ -16,6 +16,7 @@
 #include "frame/csv.h"
 #include "frame/record.h"
 #include "frame/record_file.h"
+#include "platform/file_io.h"
 
 namespace rwc::frame::gear {
 namespace {
@@ -213,32 +214,25 @@ List ParseText(std::string_view text) {
 
 List Read(const std::filesystem::path& path) {
   List list;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
+  const platform::io::RegularFile opened = platform::io::OpenRegular(path, O_RDONLY);
+  if (opened.fd < 0) {
+    if (opened.error == ENOENT) {
       list.missing = true;
     } else {
-      list.error = std::strerror(errno);
+      list.error = opened.error != 0 ? std::strerror(opened.error) : "not a regular file";
     }
     return list;
   }
-  struct stat st {};
+  const int fd = opened.fd;
+  const struct stat& st = opened.info;
   std::string text;
-  if (::fstat(fd, &st) != 0) {
-    list.error = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    list.error = "not a regular file";
-  } else if (st.st_size > kLargestFile) {
+  if (st.st_size > kLargestFile) {
     list.error = "the file is too large for a gear list";
   } else {
     text.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) list.error = std::strerror(errno);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
+    if (!platform::io::ReadAll(fd, text.data(), text.size(), got)) {
+      list.error = std::strerror(errno);
     }
     text.resize(got);
   }

@@ -450,30 +450,19 @@ std::string Joined(const std::vector<std::string>& fields) {
 
 bool OpenRegular(const std::filesystem::path& path, int flags, int& fd, struct stat& info,
                  std::string& error) {
-  fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    ::close(fd);
-    fd = -1;
-    errno = EINVAL;
-    return false;
-  }
-  return true;
+  const platform::io::RegularFile file = platform::io::OpenRegular(path, flags);
+  fd = file.fd;
+  info = file.info;
+  if (fd >= 0) return true;
+  error = file.error != 0 ? std::strerror(file.error) : "not a regular file";
+  errno = file.error != 0 ? file.error : EINVAL;
+  return false;
 }
 
 bool ReadAt(int fd, std::string& into, size_t count, off_t at) {
   into.resize(count);
   size_t got = 0;
-  while (got < count) {
-    const ssize_t r = ::pread(fd, into.data() + got, count - got, at + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
+  platform::io::ReadAll(fd, into.data(), count, got, at);
   into.resize(got);
   return got == count;
 }
@@ -655,13 +644,9 @@ Appended Append(const std::filesystem::path& path, const Entry& entry, std::stri
   }
   if (header) text += HeaderText() + "\r\n";
   text += Line(entry);
-  ssize_t written;
-  do {
-    written = ::write(fd, text.data(), text.size());
-  } while (written < 0 && errno == EINTR);
   Appended result = Appended::kWritten;
-  if (written != static_cast<ssize_t>(text.size())) {
-    error = written < 0 ? std::strerror(errno) : "the disk is full";
+  if (!platform::io::WriteAll(fd, text.data(), text.size())) {
+    error = std::strerror(errno);
     result = Appended::kMissed;
   } else if (!platform::io::FlushData(fd)) {
     const int flush_error = errno;
@@ -731,17 +716,14 @@ Reading Visit(const std::filesystem::path& path, const std::function<bool(Entry&
   bool done = false;
   off_t at = 0;
   while (!done) {
-    ssize_t r;
-    do {
-      r = ::pread(fd, block.data(), block.size(), at);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) {
+    size_t r = 0;
+    if (!platform::io::ReadAll(fd, block.data(), block.size(), r, at)) {
       reading.error = std::strerror(errno);
       break;
     }
     if (r == 0) break;
-    at += r;
-    const std::string_view got(block.data(), static_cast<size_t>(r));
+    at += static_cast<off_t>(r);
+    const std::string_view got(block.data(), r);
     size_t start = 0;
     while (!done) {
       const size_t end = got.find('\n', start);
