@@ -94,12 +94,12 @@ src/screen/overtype_field.cpp :: s/if (p == w - 1) return leave(FieldExit::kNext
 src/screen/number_format.cpp :: s/text.erase(0, text.find_first_not_of/text.erase(1, text.find_first_not_of/ :: a distance in a sentence keeps a blank or loses its first digit
 src/frame/journal.cpp :: s/^      text = "\\r\\n";$/      text = "";/ :: a line after one cut short by a crash runs on from it
 src/frame/journal.cpp :: s/% 7 + 7) % 7;/% 7 + 7) % 7 + (posted_weekday == weekday ? 7 : 0);/ :: an event logged for the day of its posting is dated a week back
-src/frame/journal.cpp :: s/entry->record != record) continue;/entry->record == record) continue;/ :: History passes by the participant's own lines and shows the others'
+src/frame/journal.cpp :: s/return entry.record == record \&\& take/return entry.record != record \&\& take/ :: History passes by the participant's own lines and shows the others'
 src/frame/journal.cpp :: s/f.push_back(event ? (e.begin_week ? "begin" : "add") : "");/f.push_back(event ? "add" : "");/ :: an event that began a week is journalled as added
 src/frame/csv.h :: s/if (c == '"') out += '"';// :: a quote in a name is not doubled in the CSV
 src/frame/csv.h :: s/find_first_of(",\\"\\r\\n")/find_first_of("\\"\\r\\n")/ :: a name with a comma is not quoted in the CSV
 src/meru/export.cpp :: s/if (month == 0 \&\& day == 0 \&\& year == 0) return "";/if (month == 0 \&\& day == 0 \&\& year == 0) return "0000-00-00";/ :: an empty date exports as 0000-00-00
-src/meru/history.cpp :: s/stopped = history.read >= wanted \&\& before_chart;/stopped = history.read >= wanted \&\& (before_chart || !before_chart);/ :: History stops reading before the chart's weeks are complete
+src/meru/history.cpp :: s/stopped = settled >= wanted \&\& before_chart;/stopped = settled >= wanted \&\& (before_chart || !before_chart);/ :: History stops reading before the chart's weeks are complete
 src/meru/history.cpp :: s/have_km ? screen::kKilometresToMiles : screen::kMilesToKilometres/have_km ? screen::kMilesToKilometres : screen::kKilometresToMiles/ :: History converts an event in the other unit the wrong way
 src/meru/history.cpp :: s/out.push_back(std::clamp(step, 1, steps));/out.push_back(std::clamp(step, 0, steps));/ :: a week far below the largest shows no bar at all
 src/meru/history_screen.cpp :: s/goal_halves > kBarRows \* 2 ? kGoalAbove/goal_halves >= kBarRows * 2 ? kGoalAbove/ :: a goal at the chart's top is said to lie above it
