@@ -29,7 +29,6 @@ constexpr BoxText kHandoffDiskError = {"  The event is posted; rwc.ovl was",
                                        "  an error: check the disk."};
 static_assert(screen::EveryLineFitsIn(kHandoffNotWritten, kBoxInner) &&
               screen::EveryLineFitsIn(kHandoffDiskError, kBoxInner));
-constexpr screen::RolePair kBoxColors{5, 18};
 
 bool Work(frame::FrameState& frame, RecorderState& state) {
   state = RecorderState{};
@@ -45,7 +44,7 @@ void SayHandoffNotRewritten(frame::FrameState& frame, frame::WriteResult result)
   const BoxText& text =
       result == frame::WriteResult::kDiskError ? kHandoffDiskError : kHandoffNotWritten;
   screen::HideCursor(ui);
-  const screen::Attr attr = ui.Role(kBoxColors);
+  const screen::Attr attr = ui.Role(screen::kAlertColors);
   const std::string side = "║";
   const std::string blank = side + std::string(kBoxInner, ' ') + side;
   int row = kBoxRow;

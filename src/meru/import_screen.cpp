@@ -95,8 +95,6 @@ constexpr std::string_view kChosenMark = "√";
 constexpr std::string_view kRefused = "refused: ";
 constexpr std::string_view kNothingRead = "The files hold no activities.";
 constexpr std::string_view kMarkNote = "√ chosen: Enter posts these.";
-// Activities that will not be posted are shown as History shows reversals.
-constexpr screen::RolePair kNotPostedColors{6, 14};
 
 // Asked when neither the record nor the history tells its current week.
 constexpr int kWeekBoxTop = 8;
@@ -206,18 +204,15 @@ std::string PathText(const std::string& path, size_t width) {
   return platform::cp437::ToUtf8(text);
 }
 
-std::string TwoDigits(int value) {
-  return (value < 10 ? "0" : "") + screen::IntegerText(static_cast<int32_t>(value));
-}
-
 std::string DateText(std::chrono::year_month_day date) {
-  return TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
-         TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
+  return screen::TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
+         screen::TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
          screen::IntegerText(static_cast<int32_t>(static_cast<int>(date.year())));
 }
 
 std::string TimeText(const PlannedActivity& p) {
-  return std::to_string(p.hours) + ":" + TwoDigits(p.minutes) + ":" + TwoDigits(p.seconds);
+  return std::to_string(p.hours) + ":" + screen::TwoDigits(p.minutes) + ":" +
+         screen::TwoDigits(p.seconds);
 }
 
 // Pace in minutes and seconds per unit, the seconds to the nearest (ties to even); speed in units
@@ -231,7 +226,7 @@ std::string RateText(const PlannedActivity& p, char activity) {
   }
   const auto pace = static_cast<int64_t>(screen::NearestWhole(seconds / distance));
   if (pace >= 100 * 60) return "";
-  return std::to_string(pace / 60) + ":" + TwoDigits(static_cast<int>(pace % 60));
+  return std::to_string(pace / 60) + ":" + screen::TwoDigits(static_cast<int>(pace % 60));
 }
 
 // What the list holds: the files read, the plan, and the user's choices.
@@ -457,7 +452,7 @@ void DrawList(ImportPage& p) {
     const bool posts = k < p.plan.planned.size() && Posts(p.plan.planned[k].placement);
     const auto attr = pointed ? PointedColor(p.s)
                       : posts ? ValueColor(p.s)
-                              : ui.Role(kNotPostedColors);
+                              : ui.Role(screen::kEmphasisColors);
     if (pointed) screen::Print(ui, kFirstRow + i, kPointerColumn, screen::kPointer, attr);
     screen::Print(ui, kFirstRow + i, kLineColumn, ActivityLine(p, k), attr);
   }
