@@ -84,11 +84,10 @@ struct Cell {
   Look look;
 };
 
-int Colour(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
-    return -1;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  return 256 + (colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
+int Color(const VTermColor& color, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
+  return 256 + (color.rgb.red << 16 | color.rgb.green << 8 | color.rgb.blue);
 }
 
 std::vector<Cell> Screen(const std::string& bytes) {
@@ -105,7 +104,7 @@ std::vector<Cell> Screen(const std::string& bytes) {
       vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
       Cell c;
       c.ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
-      c.look = {Colour(cell.fg, true), Colour(cell.bg, false), cell.attrs.bold != 0,
+      c.look = {Color(cell.fg, true), Color(cell.bg, false), cell.attrs.bold != 0,
                 cell.attrs.blink != 0, cell.attrs.reverse != 0};
       cells.push_back(c);
     }
@@ -118,12 +117,12 @@ size_t Utf8Length(uint32_t ch) {
   return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
 }
 
-std::string ColourParameter(int colour, bool foreground) {
-  if (colour < 0) return foreground ? "39" : "49";
-  if (colour < 8) return (foreground ? "3" : "4") + std::to_string(colour);
-  if (colour < 16) return (foreground ? "9" : "10") + std::to_string(colour - 8);
-  if (colour < 256) return (foreground ? "38;5;" : "48;5;") + std::to_string(colour);
-  const int rgb = colour - 256;
+std::string ColorParameter(int color, bool foreground) {
+  if (color < 0) return foreground ? "39" : "49";
+  if (color < 8) return (foreground ? "3" : "4") + std::to_string(color);
+  if (color < 16) return (foreground ? "9" : "10") + std::to_string(color - 8);
+  if (color < 256) return (foreground ? "38;5;" : "48;5;") + std::to_string(color);
+  const int rgb = color - 256;
   return (foreground ? "38;2;" : "48;2;") + std::to_string(rgb >> 16) + ";" +
          std::to_string(rgb >> 8 & 255) + ";" + std::to_string(rgb & 255);
 }
@@ -143,9 +142,9 @@ size_t RenditionCost(const Look& from, const Look& to, bool blank) {
   if (to.blink && !base.blink) parameters.push_back("5");
   if (to.reverse && !base.reverse) parameters.push_back("7");
   const bool fg_shows = !blank || to.reverse;
-  if (fg_shows && to.fg != base.fg) parameters.push_back(ColourParameter(to.fg, true));
+  if (fg_shows && to.fg != base.fg) parameters.push_back(ColorParameter(to.fg, true));
   if ((!blank || !to.reverse) && to.bg != base.bg) {
-    parameters.push_back(ColourParameter(to.bg, false));
+    parameters.push_back(ColorParameter(to.bg, false));
   }
   if (parameters.empty()) return 0;
   size_t length = 3;  // ESC [ ... m

@@ -311,7 +311,7 @@ SaveResult Save(MeruState& s, std::optional<int> n, const std::vector<Field>& fi
 
 // The first participant has just created rwc.db2: give the new directory its colours too, unless
 // it has an rwc.cnf of its own already. False when one was due and could not be written.
-bool GiveNewDirectoryColours(MeruState& s) {
+bool GiveNewDirectoryColors(MeruState& s) {
   const auto path = s.DataPath("rwc.cnf");
   if (!path) return false;
   std::error_code error;
@@ -358,7 +358,7 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
     first = static_cast<int>(fields.size()) - 1;
   }
   const int saved = result.number;
-  const bool coloured = !creates_file || GiveNewDirectoryColours(s);
+  const bool colored = !creates_file || GiveNewDirectoryColors(s);
   if (!s.Reload()) return saved;
   const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(result.record)));
   if (result.disk_error) {
@@ -372,7 +372,7 @@ std::optional<int> ParticipantForm(MeruState& s, std::optional<int> n) {
                  : "Changes to " + name +
                        (converted ? " saved, with the figures converted." : " saved."));
   }
-  if (!coloured) s.Fail(s.message + std::string(kNoNewConfig));
+  if (!colored) s.Fail(s.message + std::string(kNoNewConfig));
   // The gear list keeps each distance with its unit, so its figures still read right.
   if (gear_kept_unit)
     s.Fail(s.message + " The gear list keeps its old unit: rwc.gea cannot be written.");

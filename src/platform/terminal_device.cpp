@@ -202,17 +202,17 @@ bool Flag(const char* name) {
 // with only the older capability take the PC's order there. The PC's palette on a terminal whose
 // terminfo has fewer than 256 colours (a truecolor terminal says so in COLORTERM only) is asked
 // for in the 256-colour sequence every such terminal knows.
-std::vector<std::string> ColourStrings(const char* ansi, const char* older, int count,
-                                       terminal::Palette palette) {
+std::vector<std::string> ColorStrings(const char* ansi, const char* older, int count,
+                                      terminal::Palette palette) {
   std::vector<std::string> strings;
   const std::string ansi_capability = Capability(ansi);
   const std::string older_capability = Capability(older);
   if (count == 0 || (ansi_capability.empty() && older_capability.empty())) return strings;
   const bool foreground = std::strcmp(ansi, "setaf") == 0;
-  for (int colour = 0; colour < count; ++colour) {
+  for (int color = 0; color < count; ++color) {
     const char* expanded = nullptr;
     if (palette == terminal::Palette::kPc) {
-      const int index = terminal::TerminalColour(colour, palette);
+      const int index = terminal::TerminalColor(color, palette);
       if (COLORS >= 256 && !ansi_capability.empty()) {
         expanded = ::tiparm(ansi_capability.c_str(), index);
       } else {
@@ -220,9 +220,9 @@ std::vector<std::string> ColourStrings(const char* ansi, const char* older, int 
         continue;
       }
     } else if (!ansi_capability.empty()) {
-      expanded = ::tiparm(ansi_capability.c_str(), colour);
+      expanded = ::tiparm(ansi_capability.c_str(), color);
     } else {
-      const int pc = terminal::CursesColour(colour & 7) + (colour & 8);
+      const int pc = terminal::CursesColor(color & 7) + (color & 8);
       expanded = ::tiparm(older_capability.c_str(), pc);
     }
     strings.push_back(expanded != nullptr ? Expand(expanded) : "");
@@ -336,9 +336,9 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
     // Without it, curses clears the bottom line in the terminal's own colours when it ends,
     // erasing the key bar on a terminal that has no alternate screen to go back from.
     ::use_default_colors();
-    colours_ = COLORS >= 16 ? 16 : 8;
+    colors_ = COLORS >= 16 ? 16 : 8;
     palette_ = terminal::PaletteFor(COLORS, std::getenv("COLORTERM"), std::getenv("RWC_PALETTE"));
-    if (palette_ == terminal::Palette::kPc) colours_ = 16;
+    if (palette_ == terminal::Palette::kPc) colors_ = 16;
   }
   ::curs_set(0);
   cursor_shape_ = 0;
@@ -410,8 +410,8 @@ void TerminalDevice::SetUpPainter() {
   strings.renditions.bold = Expand(Capability("bold"));
   strings.renditions.blink = Expand(Capability("blink"));
   strings.renditions.reverse = Expand(Capability("rev"));
-  strings.renditions.foreground = ColourStrings("setaf", "setf", colours_, palette_);
-  strings.renditions.background = ColourStrings("setab", "setb", colours_, palette_);
+  strings.renditions.foreground = ColorStrings("setaf", "setf", colors_, palette_);
+  strings.renditions.background = ColorStrings("setab", "setb", colors_, palette_);
   strings.clear = Expand(Capability("clear"));
   if (repeats_) strings.repeat = Remembered(RepeatFunction());
   // In UTF-8 the line-drawing set serves the repeats of a line.
@@ -444,7 +444,7 @@ void TerminalDevice::SetUpPainter() {
   if (!margin) strings.erase_line = Expand(Capability("el"));
   strings.erase_in_background = Flag("bce") && !margin;
   strings.viewport = viewport_;
-  painter_.emplace(std::move(strings), colours_, glyphs_);
+  painter_.emplace(std::move(strings), colors_, glyphs_);
 }
 
 void TerminalDevice::Present() {

@@ -102,7 +102,7 @@ class TerminalDevice : public Device {
   KeyDecoder decoder_;
   State state_ = State::kActive;
   terminal::GlyphSet glyphs_ = terminal::GlyphSet::kUnicode;
-  int colours_ = 0;
+  int colors_ = 0;
   terminal::Palette palette_ = terminal::Palette::kTerminal;
   Viewport viewport_;
   bool too_small_ = false;

@@ -122,9 +122,9 @@ bool ResetNeeded(const std::optional<CellLook>& from, const CellLook& to) {
 }
 
 // The rendition right after a reset: no attributes, the terminal's own colours (no colour number).
-CellLook AfterReset(int colours) {
+CellLook AfterReset(int colors) {
   CellLook look;
-  if (colours > 0) look.fg = look.bg = -1;
+  if (colors > 0) look.fg = look.bg = -1;
   return look;
 }
 
@@ -170,31 +170,31 @@ LocaleGlyphs GlyphsOfLocale() {
   return glyphs;
 }
 
-int CursesColour(int pc_colour) {
+int CursesColor(int pc_color) {
   // PC order: black blue green cyan red magenta brown white; curses: black red green yellow blue
   // magenta cyan white.
   static constexpr std::array<int, 8> kCurses = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kCurses[static_cast<size_t>(pc_colour & 7)];
+  return kCurses[static_cast<size_t>(pc_color & 7)];
 }
 
-Palette PaletteFor(int terminal_colours, const char* colorterm, const char* rwc_palette) {
+Palette PaletteFor(int terminal_colors, const char* colorterm, const char* rwc_palette) {
   if (rwc_palette != nullptr && std::string_view(rwc_palette) == "terminal") {
     return Palette::kTerminal;
   }
   const bool truecolor = colorterm != nullptr && (std::string_view(colorterm) == "truecolor" ||
                                                   std::string_view(colorterm) == "24bit");
-  return terminal_colours >= 256 || (terminal_colours > 0 && truecolor) ? Palette::kPc
-                                                                        : Palette::kTerminal;
+  return terminal_colors >= 256 || (terminal_colors > 0 && truecolor) ? Palette::kPc
+                                                                      : Palette::kTerminal;
 }
 
 namespace {
 
-int NearestPaletteIndex(int pc_colour) {
+int NearestPaletteIndex(int pc_color) {
   // The PC's text colours; brown is dark yellow with half its green.
   static constexpr std::array<uint32_t, 16> kPc = {
       0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  const uint32_t rgb = kPc[static_cast<size_t>(pc_colour & 15)];
+  const uint32_t rgb = kPc[static_cast<size_t>(pc_color & 15)];
   const int red = static_cast<int>(rgb >> 16);
   const int green = static_cast<int>(rgb >> 8 & 255);
   const int blue = static_cast<int>(rgb & 255);
@@ -225,33 +225,33 @@ int NearestPaletteIndex(int pc_colour) {
 
 }  // namespace
 
-int PcPaletteIndex(int pc_colour) {
+int PcPaletteIndex(int pc_color) {
   // Asked for every cell of every frame: worked out once for the sixteen colours.
   static const std::array<int, 16> kNearest = [] {
     std::array<int, 16> nearest{};
-    for (int colour = 0; colour < 16; ++colour) {
-      nearest[static_cast<size_t>(colour)] = NearestPaletteIndex(colour);
+    for (int color = 0; color < 16; ++color) {
+      nearest[static_cast<size_t>(color)] = NearestPaletteIndex(color);
     }
     return nearest;
   }();
-  return kNearest[static_cast<size_t>(pc_colour & 15)];
+  return kNearest[static_cast<size_t>(pc_color & 15)];
 }
 
-int TerminalColour(int curses_colour, Palette palette) {
-  if (palette == Palette::kTerminal) return curses_colour;
+int TerminalColor(int curses_color, Palette palette) {
+  if (palette == Palette::kTerminal) return curses_color;
   // Curses order back to the PC's: the mapping swaps red and blue, so it is its own inverse.
-  const int pc = CursesColour(curses_colour & 7) + (curses_colour & 8);
+  const int pc = CursesColor(curses_color & 7) + (curses_color & 8);
   return PcPaletteIndex(pc);
 }
 
-CellLook LookFor(Attr attr, int colours) {
+CellLook LookFor(Attr attr, int colors) {
   CellLook look;
   look.blink = attr.fg >= 16;
   const int fg = attr.fg & 15;
   const int bg = attr.bg & 7;
   const bool bright = fg >= 8;
   look.blank = fg == bg;
-  if (colours <= 0) {
+  if (colors <= 0) {
     // No colours: a coloured background shows reversed, a bright foreground bold.
     look.fg = 7;
     look.bg = 0;
@@ -259,15 +259,15 @@ CellLook LookFor(Attr attr, int colours) {
     look.bold = bright;
     return look;
   }
-  look.bg = CursesColour(bg);
+  look.bg = CursesColor(bg);
   if (look.blank) {
     look.fg = bg == 7 ? 0 : 7;
     return look;
   }
-  if (bright && colours >= 16) {
-    look.fg = CursesColour(fg) + 8;
+  if (bright && colors >= 16) {
+    look.fg = CursesColor(fg) + 8;
   } else {
-    look.fg = CursesColour(fg);
+    look.fg = CursesColor(fg);
     look.bold = bright;
   }
   return look;
@@ -291,13 +291,13 @@ std::string RenditionChange(const std::optional<CellLook>& from, const CellLook&
   if (to.bold && !base.bold) out += renditions.bold;
   if (to.blink && !base.blink) out += renditions.blink;
   if (to.reverse && !base.reverse) out += renditions.reverse;
-  const auto colour = [](const std::vector<std::string>& strings, int number) -> std::string {
+  const auto color = [](const std::vector<std::string>& strings, int number) -> std::string {
     return number >= 0 && static_cast<size_t>(number) < strings.size()
                ? strings[static_cast<size_t>(number)]
                : std::string();
   };
-  if (to.fg != base.fg) out += colour(renditions.foreground, to.fg);
-  if (to.bg != base.bg) out += colour(renditions.background, to.bg);
+  if (to.fg != base.fg) out += color(renditions.foreground, to.fg);
+  if (to.bg != base.bg) out += color(renditions.background, to.bg);
   return MergeRenditionSequences(out);
 }
 
@@ -360,8 +360,8 @@ std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
   return std::nullopt;
 }
 
-Painter::Painter(TerminalStrings strings, int colours, GlyphSet glyphs)
-    : strings_(std::move(strings)), colours_(colours), glyphs_(glyphs) {
+Painter::Painter(TerminalStrings strings, int colors, GlyphSet glyphs)
+    : strings_(std::move(strings)), colors_(colors), glyphs_(glyphs) {
   for (size_t i = 0; i + 1 < strings_.line_drawing_pairs.size(); i += 2) {
     const auto letter = static_cast<unsigned char>(strings_.line_drawing_pairs[i]);
     if (letter < line_drawing_map_.size())
@@ -384,7 +384,7 @@ void Painter::ForgetRendition() {
 }
 
 TermCell Painter::Appearance(const Cell& cell) const {
-  const CellLook look = LookFor(cell.attr, colours_);
+  const CellLook look = LookFor(cell.attr, colors_);
   const uint8_t ch = look.blank ? ' ' : cell.ch;
   if (glyphs_ != GlyphSet::kUnicode && !strings_.locale_glyphs[ch].empty())
     return {Glyph{cp437::ToUnicode(ch), false}, look};
@@ -466,7 +466,7 @@ void Painter::MoveTo(std::string& out, int row, int column) {
       (state_.rendition->bold || state_.rendition->blink || state_.rendition->reverse)) {
     out += strings_.renditions.reset;
     NoteReset();
-    state_.rendition = AfterReset(colours_);
+    state_.rendition = AfterReset(colors_);
   }
   // The console's positions are the window's less the place the console has in it.
   const int window_column = column + strings_.viewport.column_offset;
@@ -494,19 +494,19 @@ void Painter::HomeAfterClear() {
 
 bool Painter::Erases() const {
   // Without colours an erased cell shows the terminal's own look, which is the normal one.
-  return strings_.erase_in_background || colours_ == 0;
+  return strings_.erase_in_background || colors_ == 0;
 }
 
 void Painter::ClearFor(std::string& out, const std::array<TermCell, kRows * kColumns>& wanted) {
   out += strings_.renditions.reset;
   NoteReset();
-  state_.rendition = AfterReset(colours_);
+  state_.rendition = AfterReset(colors_);
   if (strings_.clear.empty() || !Erases()) {
     out += strings_.clear;
     HomeAfterClear();
     return;
   }
-  if (colours_ > 0) {
+  if (colors_ > 0) {
     // Cleared in the background most of the screen's blanks show, which then need not be sent.
     std::array<int, 16> blanks{};
     for (const TermCell& cell : wanted) {
@@ -515,9 +515,9 @@ void Painter::ClearFor(std::string& out, const std::array<TermCell, kRows * kCol
         ++blanks[static_cast<size_t>(cell.look.bg)];
     }
     int background = 0;
-    for (int colour = 1; colour < 16; ++colour) {
-      if (blanks[static_cast<size_t>(colour)] > blanks[static_cast<size_t>(background)])
-        background = colour;
+    for (int color = 1; color < 16; ++color) {
+      if (blanks[static_cast<size_t>(color)] > blanks[static_cast<size_t>(background)])
+        background = color;
     }
     CellLook look = *state_.rendition;
     look.bg = background;
@@ -569,11 +569,11 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
   // byte. Worth it only where the change of background there and back costs less than the run's
   // glyphs; with 16 colours and more, where the block's colour is a background colour too.
   if (strings_.repeat && count > 1 && glyph_bytes > 1 && way == Way::kOneByOne &&
-      cell.glyph == Glyph{U'\u2588', false} && colours_ >= 16 && !cell.look.reverse &&
+      cell.glyph == Glyph{U'\u2588', false} && colors_ >= 16 && !cell.look.reverse &&
       !cell.look.blink && !cell.look.bold && cell.look.fg >= 0) {
-    CellLook on_colour = cell.look;
-    on_colour.bg = cell.look.fg;
-    const CellLook blank_look = BlankLook(on_colour, false);
+    CellLook on_color = cell.look;
+    on_color.bg = cell.look.fg;
+    const CellLook blank_look = BlankLook(on_color, false);
     std::string repeat = strings_.repeat(count - 1);
     const size_t there = RenditionChange(state_.rendition, blank_look, strings_.renditions).size();
     const size_t back = RenditionChange(blank_look, cell.look, strings_.renditions).size();
@@ -582,7 +582,7 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
       best = there + 1 + repeat.size() + back - plain;
       way = Way::kRepeat;
       sequence = std::move(repeat);
-      repeated = TermCell{Glyph{}, on_colour};
+      repeated = TermCell{Glyph{}, on_color};
     }
   }
   const bool erasable = Erases() && IsBlank(cell.glyph) && !cell.look.reverse && !cell.look.blink;

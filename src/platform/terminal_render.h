@@ -38,7 +38,7 @@ using LocaleGlyphs = std::array<std::string, 256>;
 LocaleGlyphs GlyphsOfLocale();
 
 // The curses colour number of PC colour 0-7: curses counts red before blue.
-int CursesColour(int pc_colour);
+int CursesColor(int pc_color);
 
 // Which colours the PC's 16 take: the terminal's own first 16 (its palette decides how they look,
 // colour 6 often olive or yellow), or those of the 256-colour palette nearest the PC's.
@@ -47,13 +47,13 @@ enum class Palette { kTerminal, kPc };
 // The palette for a terminal of terminal_colours colours, given COLORTERM and RWC_PALETTE (either
 // may be null): the PC's on 256 colours or on a truecolor terminal, unless RWC_PALETTE is
 // "terminal".
-Palette PaletteFor(int terminal_colours, const char* colorterm, const char* rwc_palette);
+Palette PaletteFor(int terminal_colors, const char* colorterm, const char* rwc_palette);
 
 // The 256-colour palette's index nearest PC colour 0-15 (0 black ... 6 brown ... 15 bright white).
-int PcPaletteIndex(int pc_colour);
+int PcPaletteIndex(int pc_color);
 
 // The colour number to ask the terminal for (setaf, setab) for curses colour number 0-15.
-int TerminalColour(int curses_colour, Palette palette);
+int TerminalColor(int curses_color, Palette palette);
 
 struct CellLook {
   int fg = 7;  // curses colour numbers
@@ -68,7 +68,7 @@ struct CellLook {
 };
 
 // How a PC attribute looks on a terminal with colours colours (0: none at all).
-CellLook LookFor(Attr attr, int colours);
+CellLook LookFor(Attr attr, int colors);
 
 // What one cell of the terminal shows.
 struct TermCell {
@@ -149,7 +149,7 @@ struct TerminalStrings {
 // a whole screen is cleared in its commonest background first.
 class Painter {
  public:
-  Painter(TerminalStrings strings, int colours, GlyphSet glyphs);
+  Painter(TerminalStrings strings, int colors, GlyphSet glyphs);
 
   // The bytes that turn the terminal into next, the cursor left at cursor (when it is shown);
   // nothing when it shows next already.
@@ -190,7 +190,7 @@ class Painter {
   void HomeAfterClear();
 
   TerminalStrings strings_;
-  int colours_;
+  int colors_;
   GlyphSet glyphs_;
   std::array<TermCell, kRows * kColumns> shown_{};
   std::array<TermCell, kRows * kColumns> wanted_{};

@@ -24,7 +24,7 @@ const std::string kTopRow =
 const std::string kBottomRow =
     "                     Esc-Prev Menu              Ctrl+Right                      ";
 
-TEST(RecordScreen, OpensAsTheTemplateDescribesInColourAndInMonochrome) {
+TEST(RecordScreen, OpensAsTheTemplateDescribesInColorAndInMonochrome) {
   struct Case {
     std::string color_set;
     std::vector<std::pair<std::pair<int, int>, Attr>> cells;  // (row, column) and colours

@@ -88,13 +88,13 @@ TEST(LifetimeScreen, AReadOnlyRwcDb2IsShownAsAnyOther) {
 
 // The colours of every cell in each colour set, monochrome ("3") included, against the golden
 // colour screens.
-TEST(LifetimeScreen, ColoursMatchTheGoldenColourScreens) {
+TEST(LifetimeScreen, ColorsMatchTheGoldenColorScreens) {
   for (const std::string color_set : {"1", "2", "3"}) {
     SCOPED_TRACE("colour set " + color_set);
     Session session(WithYears(412.5, 0), {.color_set = color_set});
     session.Press(kEsc);
     session.RunToEnd();
-    EXPECT_GOLDEN(testing::ScreenColours(session.console),
+    EXPECT_GOLDEN(testing::ScreenColors(session.console),
                   "lifetime_screen_colours_" + color_set + ".txt");
   }
 }
@@ -141,10 +141,10 @@ TEST(Chart, RatioOneAndAQuarterThenClear) {
   EXPECT_EQ(session.TextAt(1, 24, 46, 5), "125 %");
   // Clear empties the bar, removes the marker, shows 0 % and repaints what the menu covered.
   EXPECT_EQ(session.FinalRows(), session.RowsAt(0));
-  EXPECT_GOLDEN(testing::ScreenColours(session.console), "lifetime_chart_cleared_colours_1.txt");
+  EXPECT_GOLDEN(testing::ScreenColors(session.console), "lifetime_chart_cleared_colours_1.txt");
 }
 
-TEST(Chart, MarkerAndSegmentsInColourAndMonochrome) {
+TEST(Chart, MarkerAndSegmentsInColorAndMonochrome) {
   struct Look {
     std::string color_set;
     std::string_view segment;
@@ -155,7 +155,7 @@ TEST(Chart, MarkerAndSegmentsInColourAndMonochrome) {
     session.Press(kEnter).Press(kEsc);
     session.RunToEnd();
     EXPECT_EQ(session.FinalText(23, 30, 42), Bar(20, look.segment) + " █");
-    EXPECT_GOLDEN(testing::ScreenColours(session.console),
+    EXPECT_GOLDEN(testing::ScreenColors(session.console),
                   "lifetime_chart_colours_" + look.color_set + ".txt");
   }
 }

@@ -620,7 +620,7 @@ TEST(Display, RwcCnfKeepsItsFirstThreeItems) {
   }
 }
 
-TEST(Display, MeruTakesItsOwnColoursFromRwcCnfAtOnce) {
+TEST(Display, MeruTakesItsOwnColorsFromRwcCnfAtOnce) {
   struct Case {
     bool change;
     uint8_t background;  // role 14 of the colour set in use

@@ -306,7 +306,7 @@ TEST(NewFile, MissingRwcDb2IsCreatedWithTheFirstParticipant) {
   EXPECT_EQ(bench.FinalRow(5), Listed(true, 1, "Novak, Petra", "Walker", "kilometres"));
 }
 
-TEST(NewFile, ANewDirectoryGetsColourSet1UnlessItHasAnRwcCnf) {
+TEST(NewFile, ANewDirectoryGetsColorSet1UnlessItHasAnRwcCnf) {
   struct Case {
     const char* name;
     bool has_participant_file;

@@ -17,7 +17,7 @@ std::string Csi(int number, char final) {
 
 struct Capabilities {
   const char* name;
-  int colours;
+  int colors;
   GlyphSet glyphs;
   bool repeat, erase, background_erase, along_row, reset_before_move, bottom_right_scrolls;
 };
@@ -29,9 +29,9 @@ TerminalStrings StringsFor(const Capabilities& terminal) {
   r.bold = "\x1b[1m";
   r.blink = "\x1b[5m";
   r.reverse = "\x1b[7m";
-  for (int colour = 0; colour < terminal.colours; ++colour) {
-    r.foreground.push_back(colour < 8 ? Csi(30 + colour, 'm') : Csi(90 + colour - 8, 'm'));
-    r.background.push_back(colour < 8 ? Csi(40 + colour, 'm') : Csi(100 + colour - 8, 'm'));
+  for (int color = 0; color < terminal.colors; ++color) {
+    r.foreground.push_back(color < 8 ? Csi(30 + color, 'm') : Csi(90 + color - 8, 'm'));
+    r.background.push_back(color < 8 ? Csi(40 + color, 'm') : Csi(100 + color - 8, 'm'));
   }
   strings.clear = "\x1b[H\x1b[2J";
   if (terminal.glyphs == GlyphSet::kLineDrawing || terminal.repeat) {
@@ -100,28 +100,27 @@ uint32_t Shown(Glyph glyph) {
   }
 }
 
-int Colour(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
-    return -1;
-  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
+int Color(const VTermColor& color, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
+  return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : -2;
 }
 
 // Whether the emulator's cell looks like the console's: a blank shows only its background (its
 // foreground and bold too, reversed), the cell under the cursor counts whole.
-std::string Difference(const VTermScreenCell& got, const Cell& cell, int colours, GlyphSet glyphs,
+std::string Difference(const VTermScreenCell& got, const Cell& cell, int colors, GlyphSet glyphs,
                        bool cursor) {
-  const CellLook look = LookFor(cell.attr, colours);
+  const CellLook look = LookFor(cell.attr, colors);
   Glyph glyph = GlyphFor(look.blank ? ' ' : cell.ch, glyphs);
   glyph.ch = Shown(glyph);
   const uint32_t got_ch = got.chars[0] == 0 ? U' ' : got.chars[0];
-  const auto colour = [&](int c) { return colours == 0 ? -1 : c; };
+  const auto color = [&](int c) { return colors == 0 ? -1 : c; };
   std::string out;
   const auto check = [&](bool same, const std::string& what) {
     if (!same) out += what + " ";
   };
   // A full block looks the same as a blank on the block's colour.
   if (glyph.ch == U'\u2588' && got_ch == U' ' && !look.reverse && got.attrs.reverse == 0 &&
-      colours > 0 && Colour(got.bg, false) == look.fg) {
+      colors > 0 && Color(got.bg, false) == look.fg) {
     return (got.attrs.blink != 0) == look.blink ? "" : "blink ";
   }
   const bool blank = glyph.ch == U' ';
@@ -129,17 +128,17 @@ std::string Difference(const VTermScreenCell& got, const Cell& cell, int colours
   check((got.attrs.blink != 0) == look.blink, "blink");
   if (!blank || cursor) {
     check(got_ch == glyph.ch, "glyph " + std::to_string(got_ch));
-    check(Colour(got.fg, true) == colour(look.fg), "fg " + std::to_string(Colour(got.fg, true)));
+    check(Color(got.fg, true) == color(look.fg), "fg " + std::to_string(Color(got.fg, true)));
     check((got.attrs.bold != 0) == look.bold, "bold");
   } else {
     check(got_ch == U' ', "glyph " + std::to_string(got_ch));
     if (look.reverse) {
-      check(Colour(got.fg, true) == colour(look.fg), "fg");
+      check(Color(got.fg, true) == color(look.fg), "fg");
       check((got.attrs.bold != 0) == look.bold, "bold");
     }
   }
-  if (colours > 0 && (!look.reverse || !blank || cursor)) {
-    check(Colour(got.bg, false) == look.bg, "bg " + std::to_string(Colour(got.bg, false)));
+  if (colors > 0 && (!look.reverse || !blank || cursor)) {
+    check(Color(got.bg, false) == look.bg, "bg " + std::to_string(Color(got.bg, false)));
   }
   return out;
 }
@@ -189,7 +188,7 @@ TEST(PainterOnAnEmulator, EveryCellShowsAsTheConsoleHasIt) {
   };
   for (const auto& terminal : terminals) {
     std::mt19937 random(7);
-    Painter painter(StringsFor(terminal), terminal.colours, terminal.glyphs);
+    Painter painter(StringsFor(terminal), terminal.colors, terminal.glyphs);
     Emulator emulator;
     Console console;
     console.Clear({7, 1});
@@ -216,8 +215,8 @@ TEST(PainterOnAnEmulator, EveryCellShowsAsTheConsoleHasIt) {
           if (terminal.bottom_right_scrolls && row == kRows && column == kColumns) continue;
           const Cell& cell = console.At(row, column);
           const bool at_cursor = cursor && cursor->first == row && cursor->second == column;
-          const std::string difference = Difference(emulator.At(row, column), cell,
-                                                    terminal.colours, terminal.glyphs, at_cursor);
+          const std::string difference = Difference(emulator.At(row, column), cell, terminal.colors,
+                                                    terminal.glyphs, at_cursor);
           ASSERT_EQ(difference, "") << terminal.name << ", frame " << frame << ", row " << row
                                     << ", column " << column << ", PC character " << int{cell.ch}
                                     << " in " << int{cell.attr.fg} << " on " << int{cell.attr.bg};
@@ -249,7 +248,7 @@ TEST(PainterOnAnEmulator, RunsGoAsRepeatsAndErasesOnlyWhereTheTerminalHasThem) {
   size_t bytes_with_runs = 0;
   size_t bytes_without = 0;
   for (const auto& c : cases) {
-    Painter painter(StringsFor(c.terminal), c.terminal.colours, c.terminal.glyphs);
+    Painter painter(StringsFor(c.terminal), c.terminal.colors, c.terminal.glyphs);
     const std::string bytes = painter.Update(console, std::nullopt);
     EXPECT_EQ(bytes.find("\x1b[29b") != std::string::npos, c.repeats) << c.terminal.name;
     EXPECT_EQ(bytes.find("\x1b[K") != std::string::npos, c.erases_lines) << c.terminal.name;

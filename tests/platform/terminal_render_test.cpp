@@ -34,23 +34,23 @@ TEST(CodePage437, EveryGlyphLeadsBackToItsByte) {
 }
 
 // Strings as xterm's terminfo entry has them.
-Renditions XtermRenditions(int colours) {
+Renditions XtermRenditions(int colors) {
   Renditions r;
   r.reset = "\x1b(B\x1b[m";
   r.bold = "\x1b[1m";
   r.blink = "\x1b[5m";
   r.reverse = "\x1b[7m";
-  for (int colour = 0; colour < colours; ++colour) {
-    const std::string n = std::to_string(colour % 8);
-    r.foreground.push_back(colour < 8 ? "\x1b[3" + n + "m" : "\x1b[9" + n + "m");
-    r.background.push_back(colour < 8 ? "\x1b[4" + n + "m" : "\x1b[10" + n + "m");
+  for (int color = 0; color < colors; ++color) {
+    const std::string n = std::to_string(color % 8);
+    r.foreground.push_back(color < 8 ? "\x1b[3" + n + "m" : "\x1b[9" + n + "m");
+    r.background.push_back(color < 8 ? "\x1b[4" + n + "m" : "\x1b[10" + n + "m");
   }
   return r;
 }
 
-TerminalStrings XtermStrings(int colours) {
+TerminalStrings XtermStrings(int colors) {
   TerminalStrings strings;
-  strings.renditions = XtermRenditions(colours);
+  strings.renditions = XtermRenditions(colors);
   strings.clear = "\x1b[H\x1b[2J";
   strings.enter_line_drawing = "\x1b(0";
   strings.exit_line_drawing = "\x1b(B";
@@ -139,7 +139,7 @@ TEST(Painter, SendsOnlyWhatLooksDifferent) {
   }
 }
 
-TEST(Painter, WithoutColoursABlankShowsItsReverseAndBold) {
+TEST(Painter, WithoutColorsABlankShowsItsReverseAndBold) {
   Painter painter(XtermStrings(0), 0, GlyphSet::kUnicode);
   Console console;
   console.Clear({7, 1});
@@ -377,15 +377,15 @@ TEST(Renditions, MergesOnlyAdjacentRenditionSequences) {
   EXPECT_EQ(MergeRenditionSequences("\x1b[m\x1b[1mx\x1b[5m"), "\x1b[0;1mx\x1b[5m");
 }
 
-TEST(Colours, PcOrderMapsOntoCursesOrder) {
+TEST(Colors, PcOrderMapsOntoCursesOrder) {
   // Curses (ANSI) order: 0 black 1 red 2 green 3 yellow 4 blue 5 magenta 6 cyan 7 white.
   const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(CursesColour(pc), expected[pc]) << "PC colour " << pc;
+  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(CursesColor(pc), expected[pc]) << "PC colour " << pc;
 }
 
-TEST(Colours, ThePcPaletteOnTerminalsOf256ColoursOrTruecolor) {
+TEST(Colors, ThePcPaletteOnTerminalsOf256ColorsOrTruecolor) {
   struct Case {
-    int colours;
+    int colors;
     const char* colorterm;
     const char* rwc_palette;
     Palette palette;
@@ -404,8 +404,8 @@ TEST(Colours, ThePcPaletteOnTerminalsOf256ColoursOrTruecolor) {
       {0, "truecolor", nullptr, Palette::kTerminal},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PaletteFor(c.colours, c.colorterm, c.rwc_palette), c.palette)
-        << c.colours << " colours, COLORTERM " << (c.colorterm ? c.colorterm : "unset")
+    EXPECT_EQ(PaletteFor(c.colors, c.colorterm, c.rwc_palette), c.palette)
+        << c.colors << " colours, COLORTERM " << (c.colorterm ? c.colorterm : "unset")
         << ", RWC_PALETTE " << (c.rwc_palette ? c.rwc_palette : "unset");
   }
   // The nearest of xterm's 256: black, the dark colours at 175 of 255, brown #af5f00, the greys
@@ -413,17 +413,17 @@ TEST(Colours, ThePcPaletteOnTerminalsOf256ColoursOrTruecolor) {
   const int indices[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(PcPaletteIndex(pc), indices[pc]) << "PC colour " << pc;
   // Curses colour 3 (yellow) is PC colour 6, brown; 9 (bright red) is PC colour 12.
-  EXPECT_EQ(TerminalColour(3, Palette::kPc), 130);
-  EXPECT_EQ(TerminalColour(9, Palette::kPc), 203);
-  EXPECT_EQ(TerminalColour(4, Palette::kPc), 19);
-  for (int colour = 0; colour < 16; ++colour)
-    EXPECT_EQ(TerminalColour(colour, Palette::kTerminal), colour);
+  EXPECT_EQ(TerminalColor(3, Palette::kPc), 130);
+  EXPECT_EQ(TerminalColor(9, Palette::kPc), 203);
+  EXPECT_EQ(TerminalColor(4, Palette::kPc), 19);
+  for (int color = 0; color < 16; ++color)
+    EXPECT_EQ(TerminalColor(color, Palette::kTerminal), color);
 }
 
-TEST(Colours, LooksOnTerminalsWithSixteenEightAndNoColours) {
+TEST(Colors, LooksOnTerminalsWithSixteenEightAndNoColors) {
   struct Case {
     Attr attr;
-    int colours;
+    int colors;
     CellLook look;
   };
   const Case cases[] = {
@@ -439,8 +439,8 @@ TEST(Colours, LooksOnTerminalsWithSixteenEightAndNoColours) {
       {{15, 1}, 0, {.fg = 7, .bg = 0, .bold = true, .reverse = true}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LookFor(c.attr, c.colours), c.look)
-        << "fg " << int{c.attr.fg} << " bg " << int{c.attr.bg} << " colours " << c.colours;
+    EXPECT_EQ(LookFor(c.attr, c.colors), c.look)
+        << "fg " << int{c.attr.fg} << " bg " << int{c.attr.bg} << " colours " << c.colors;
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(HelpFixture, KeysActByCodeOnly) {
   }
 }
 
-TEST_F(HelpFixture, TagKeyBarShadowAndColours) {
+TEST_F(HelpFixture, TagKeyBarShadowAndColors) {
   for (const char set : {'1', '3'}) {
     SCOPED_TRACE(set);
     Ui shown{console, device, frame::FillColorRoles(set), set, '1'};

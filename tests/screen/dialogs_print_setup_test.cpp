@@ -124,7 +124,7 @@ TEST_F(DialogFixture, DigitFieldEditing) {
   }
 }
 
-TEST_F(DialogFixture, DigitFieldCursorAndColour) {
+TEST_F(DialogFixture, DigitFieldCursorAndColor) {
   console.Write(17, 33, "66 ", {1, 3});
   console.MoveCursor(17, 33);
   FieldExit exit_key = FieldExit::kNone;

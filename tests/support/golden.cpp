@@ -25,10 +25,10 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-char ColourLetter(int colour) {
+char ColorLetter(int color) {
   static constexpr std::string_view kLetters = "0123456789ABCDEFghijklmnopqrstuv";
-  return colour >= 0 && colour < static_cast<int>(kLetters.size())
-             ? kLetters[static_cast<size_t>(colour)]
+  return color >= 0 && color < static_cast<int>(kLetters.size())
+             ? kLetters[static_cast<size_t>(color)]
              : '?';
 }
 
@@ -51,14 +51,14 @@ std::string ScreenText(const std::vector<std::string>& rows) {
   return text;
 }
 
-std::string ScreenColours(const platform::Console& console) {
+std::string ScreenColors(const platform::Console& console) {
   std::string text;
   for (int row = 1; row <= platform::kRows; ++row) {
     std::string fg, bg;
     for (int column = 1; column <= platform::kColumns; ++column) {
       const platform::Attr attr = console.At(row, column).attr;
-      fg += ColourLetter(attr.fg);
-      bg += ColourLetter(attr.bg);
+      fg += ColorLetter(attr.fg);
+      bg += ColorLetter(attr.bg);
     }
     text += fg + " " + bg + "\n";
   }

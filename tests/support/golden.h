@@ -21,7 +21,7 @@ std::string ScreenText(const std::vector<std::string>& rows);
 
 // The colours of the screen, one line per row: a letter for each cell's foreground, a blank, and a
 // letter for each cell's background. Colours 0-15 are 0-9 and A-F, blinking 16-31 are g-v.
-std::string ScreenColours(const platform::Console& console);
+std::string ScreenColors(const platform::Console& console);
 
 // Compares text with the golden file row by row, rows being the lines of both. Under
 // RWC_UPDATE_GOLDEN=1 the file is written from the text and the comparison holds.

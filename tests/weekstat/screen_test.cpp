@@ -64,7 +64,7 @@ TEST(WeeklyScreen, DrawnFromTheRecord) {
   }
 }
 
-TEST(WeeklyScreen, ColoursByClassAndMonochromeBars) {
+TEST(WeeklyScreen, ColorsByClassAndMonochromeBars) {
   WeekstatBench bench(WeekRunner(), "3");
   bench.Press({kEsc});
   bench.RunToEnd();
