@@ -59,17 +59,19 @@ constexpr std::string_view kRetired = "retired";
 constexpr std::string_view kNoGear = "No gear yet: A adds a pair of shoes, a bike or other gear.";
 constexpr std::string_view kMarkNote = "* the current gear; its events count towards it.";
 
-constexpr std::array<std::string_view, 33> kHelp{
+constexpr std::array<std::string_view, 35> kHelp{
     "Gear keeps the participant's shoes,",
     "bikes and other gear, and how far each",
     "has gone: the distance it started with",
-    "and every event posted while it was the",
-    "current gear (marked *).",
+    "and every event posted with it.",
     "",
-    "Enter makes the pointed gear current;",
-    "Enter on the current gear leaves none",
-    "current. evlog gives each event the",
-    "gear current when it is posted.",
+    "Enter makes the pointed gear current",
+    "(marked *); Enter on the current gear",
+    "leaves none current. evlog gives each",
+    "event the gear current when it is",
+    "posted; Import gives an activity the",
+    "current gear, or the gear picked for",
+    "it with G.",
     "",
     "A adds gear: a name, the kind, the",
     "distance it has gone already, and the",

@@ -305,7 +305,8 @@ std::set<int> PendingRecords(const std::filesystem::path& journal) {
 
 PostingResult PostActivity(const frame::RecordFile& file, int n, const ImportFiles& files,
                            const PlannedActivity& planned, const ImportActivity& activity,
-                           const frame::ParticipantRecord& expected, const frame::LockWait& wait) {
+                           const frame::ParticipantRecord& expected, const frame::LockWait& wait,
+                           const std::optional<std::string>& gear) {
   PostingResult result;
   const auto expected_bytes = expected.Bytes();
   const std::filesystem::path pending = PendingPath(files.journal, n);
@@ -321,7 +322,7 @@ PostingResult PostActivity(const frame::RecordFile& file, int n, const ImportFil
           const frame::ParticipantRecord read = record;
           record = PostPlanned(planned, record);
           line = ImportLine(n, planned, activity, read, record,
-                            frame::gear::CurrentName(files.gear, n));
+                            gear ? *gear : frame::gear::CurrentName(files.gear, n));
           std::string error;
           if (!WritePending(pending, journal::Line(line) + PendingBefore(read), error)) {
             RemovePending(pending);

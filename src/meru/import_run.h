@@ -101,10 +101,12 @@ Recovery RecoverPending(const frame::RecordFile& file, int n, const ImportFiles&
 // Posts one planned activity into record n as one posting: the record read again under its lock,
 // which must still be expected (what the plan was made on, or what the posting before this one
 // left), posted, written and flushed, and then, still under the lock, its journal line with the
-// participant's current gear.
+// gear the user picked for it (empty: none), or with nothing picked the participant's current
+// gear as the list has it then.
 PostingResult PostActivity(const frame::RecordFile& file, int n, const ImportFiles& files,
                            const PlannedActivity& planned, const ImportActivity& activity,
-                           const frame::ParticipantRecord& expected, const frame::LockWait& wait);
+                           const frame::ParticipantRecord& expected, const frame::LockWait& wait,
+                           const std::optional<std::string>& gear = std::nullopt);
 
 // The record's lines of the journal, oldest first.
 frame::journal::Reading RecordHistory(const std::filesystem::path& journal, int n);

@@ -1,6 +1,7 @@
 // The Import screen of one participant: the file or folder to read (typed, or the last import's
 // folder, or a mounted watch's), a progress bar while the files are read, then the activities one
-// per row with where each will go; Space chooses, Enter posts the chosen ones.
+// per row with where each will go; Space chooses, G picks an activity's gear, Enter posts the
+// chosen ones.
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -61,7 +62,7 @@ constexpr std::string_view kBarEmpty = "░";
 
 // The list, in the box of rows 5 to 22 as the Gear screen has it.
 constexpr std::string_view kListKeys =
-    " F1 Help   Esc Leave, post nothing   ↑↓ Move   Space Choose   ◄─┘ Post chosen";
+    " F1 Help  Esc Post nothing  ↑↓ Move  Space Choose  G Gear  ◄─┘ Post chosen";
 static_assert(screen::TextColumns(kListKeys) <= 80);
 constexpr int kWeekRow = 4;
 constexpr int kBoxTop = 5;
@@ -75,6 +76,14 @@ constexpr int kRows = 13;  // rows 7 to 19
 constexpr int kPositionRow = 20;
 constexpr int kUnitRow = 21;
 constexpr int kLineColumn = 4;
+// The gear the pointed activity will be posted with, on the position's row, where a count of a
+// thousand activities leaves it room.
+constexpr int kGearColumn = 38;
+constexpr std::string_view kGearLabel = "Gear: ";
+constexpr std::string_view kNoGear = "none";
+constexpr std::string_view kCurrentGear = " (current)";
+static_assert(kGearColumn + kGearLabel.size() + frame::gear::kNameWidth + kCurrentGear.size() <=
+              kBoxLeft + kBoxInner + 1);
 // A row: the chosen mark, date, sport, distance, time, pace or speed and where it goes.
 constexpr std::string_view kHeading =
     "  Date       Sport       Distance     Time   Pace Where it goes";
@@ -95,6 +104,25 @@ constexpr std::string_view kChosenMark = "√";
 constexpr std::string_view kRefused = "refused: ";
 constexpr std::string_view kNothingRead = "The files hold no activities.";
 constexpr std::string_view kMarkNote = "√ chosen: Enter posts these.";
+
+// G: the gear of the pointed activity picked in a box over the list, among the participant's gear
+// in use and no gear, the current one marked as on the Gear screen.
+constexpr std::string_view kPickKeys = " F1 Help  Esc Cancel  ↑↓ Move  ◄─┘ This gear";
+static_assert(screen::TextColumns(kPickKeys) <= 80);
+// The box stands below the pointed row inside the list's frame, or above the row, so that the row
+// stays in sight; where neither leaves room, from kPickTop.
+constexpr int kPickTop = 7;
+constexpr int kPickHighest = 2;
+constexpr int kPickInner = 46;
+constexpr int kPickRows = 9;  // a longer list scrolls
+constexpr int kPickFirstLine = 2;
+constexpr std::string_view kPickFor = "Gear for ";
+constexpr std::string_view kPickNoGear = "no gear";
+constexpr std::string_view kPickCurrentMark = "*";
+constexpr std::string_view kMoreAbove = "▲";
+constexpr std::string_view kMoreBelow = "▼";
+constexpr std::string_view kNoGearInUse =
+    "This participant has no gear in use: Gear (function 9) adds shoes or a bike.";
 
 // Asked when neither the record nor the history tells its current week.
 constexpr int kWeekBoxTop = 8;
@@ -138,7 +166,7 @@ constexpr std::array<std::string_view, 27> kAskHelp{
 };
 static_assert(screen::EveryLineFitsIn(kAskHelp, kHelpTextWidth));
 
-constexpr std::array<std::string_view, 36> kListHelp{
+constexpr std::array<std::string_view, 45> kListHelp{
     "Each row is one activity: the day it",
     "happened, the sport, the distance and",
     "moving time in the participant's unit,",
@@ -159,6 +187,15 @@ constexpr std::array<std::string_view, 36> kListHelp{
     "activity of another sport is posted",
     "only when you choose it. One already",
     "in the history is never posted again.",
+    "",
+    "G picks the gear of the pointed",
+    "activity: one of the participant's gear",
+    "in use, or no gear. The row below the",
+    "list names the gear the pointed one",
+    "gets; without a pick it is the current",
+    "gear (marked *), as in Log an Event.",
+    "The Gear screen then counts the",
+    "activity towards the gear it got.",
     "",
     "Enter posts the chosen activities, each",
     "as one event with its line in the",
@@ -240,6 +277,11 @@ struct ImportPage {
   ReadFiles read;
   std::optional<std::chrono::year_month_day> stated_week;
   std::vector<Choice> choices;
+  // Per activity in the order given: the gear picked with G (empty: none), or nothing picked.
+  std::vector<std::optional<std::string>> gear;
+  // The participant's gear in use, in the list's order, and the name of the current one.
+  std::vector<std::string> gear_in_use;
+  std::string current_gear;
   ImportPlan plan;
   size_t at = 0;
   size_t top = 0;
@@ -250,6 +292,18 @@ struct ImportPage {
   // Rows: the activities in the order they happened, then the refusals.
   size_t Rows() const { return plan.planned.size() + read.refusals.size(); }
   char unit() const { return frame::InKilometres(record.UnitsCode) ? 'k' : 'm'; }
+  // The pointed activity when it is posted, or can be chosen to be: the one that G gives gear.
+  const PlannedActivity* Pointed() const {
+    if (at >= plan.planned.size()) return nullptr;
+    const PlannedActivity& planned = plan.planned[at];
+    const bool can = Posts(planned.placement) || planned.placement == Placement::kLeftOut ||
+                     planned.placement == Placement::kOtherSport;
+    return can ? &planned : nullptr;
+  }
+  // The gear an activity is posted with, as the screen knows it now.
+  std::string GearOf(const PlannedActivity& planned) const {
+    return gear[planned.activity].value_or(current_gear);
+  }
 };
 
 void DrawHeader(MeruState& s, const frame::ParticipantRecord& r) {
@@ -463,6 +517,15 @@ void DrawList(ImportPage& p) {
                 std::to_string(p.top + 1) + "-" + std::to_string(last) + " of " +
                     std::to_string(p.Rows()) + "   " + std::to_string(chosen) + " chosen",
                 BackgroundColor(p.s));
+  if (const PlannedActivity* pointed = p.Pointed()) {
+    const std::string name = p.GearOf(*pointed);
+    const std::string shown = name.empty()
+                                  ? std::string(kNoGear)
+                                  : Trim(Fitted(name, frame::gear::kNameWidth)) +
+                                        std::string(name == p.current_gear ? kCurrentGear : "");
+    screen::Print(ui, kPositionRow, kGearColumn, std::string(kGearLabel) + shown,
+                  BackgroundColor(p.s));
+  }
 }
 
 std::string WeekText(const ImportPage& p) {
@@ -514,6 +577,101 @@ bool Toggle(ImportPage& p) {
   return true;
 }
 
+// The box of G over the list: the lines of gear from first, the pointed one at pointed (the last
+// of options is no gear).
+void DrawPick(ImportPage& p, const PlannedActivity& planned,
+              const std::vector<std::string>& options, size_t pointed, size_t first) {
+  const std::string heading =
+      std::string(kPickFor) + DateText(planned.date) + ", " +
+      Trim(Fitted(p.read.sports[planned.activity], kSportWidth)) + " " +
+      Trim(screen::FormatNumber("####.#", static_cast<double>(planned.distance))) + ":";
+  std::vector<std::string> lines{heading, ""};
+  const size_t shown = std::min(options.size() - first, static_cast<size_t>(kPickRows));
+  for (size_t i = first; i < first + shown; ++i) {
+    const bool none = i + 1 == options.size();
+    const std::string mark(!none && options[i] == p.current_gear ? kPickCurrentMark : " ");
+    lines.push_back(
+        "  " + mark + " " +
+        (none ? std::string(kPickNoGear) : Fitted(options[i], frame::gear::kNameWidth)));
+  }
+  lines.emplace_back("");
+  const int height = static_cast<int>(lines.size()) + 2;
+  const int row_pointed = kFirstRow + static_cast<int>(p.at - p.top);
+  int top = kPickTop;
+  if (row_pointed + height < kBoxBottom) {
+    top = row_pointed + 1;
+  } else if (row_pointed - height >= kPickHighest) {
+    top = row_pointed - height;
+  }
+  const int column = DrawBox(p.s, top, kPickInner, lines);
+  auto& ui = p.s.ui;
+  const int width = kPickInner - 2;
+  if (first > 0) {
+    screen::Print(ui, top + 1 + kPickFirstLine, column + width - 1, kMoreAbove, DialogColor(p.s));
+  }
+  if (first + shown < options.size()) {
+    screen::Print(ui, top + kPickFirstLine + static_cast<int>(shown), column + width - 1,
+                  kMoreBelow, DialogColor(p.s));
+  }
+  const int row = top + 1 + kPickFirstLine + static_cast<int>(pointed - first);
+  std::string text = platform::cp437::FromUtf8(lines[kPickFirstLine + (pointed - first)]);
+  text.resize(static_cast<size_t>(width - 2), ' ');
+  screen::Print(ui, row, column, screen::kPointer, PointedColor(p.s));
+  screen::PrintBytes(ui, row, column + 1, text.substr(1), PointedColor(p.s));
+  DrawKeyBar(p.s, kPickKeys);
+}
+
+// G on the pointed activity: the gear it is to be posted with, picked in a box. False when the
+// pointed row takes no gear.
+bool PickGear(ImportPage& p) {
+  const PlannedActivity* planned = p.Pointed();
+  if (planned == nullptr) return false;
+  if (p.gear_in_use.empty()) {
+    p.s.Fail(std::string(kNoGearInUse));
+    DrawMessage(p.s);
+    return true;
+  }
+  std::vector<std::string> options = p.gear_in_use;
+  options.emplace_back();  // no gear
+  const std::string now = p.GearOf(*planned);
+  size_t pointed = options.size() - 1;
+  for (size_t i = 0; i + 1 < options.size(); ++i) {
+    if (options[i] == now) pointed = i;
+  }
+  const size_t rows = static_cast<size_t>(kPickRows);
+  size_t first = pointed >= rows ? pointed - rows + 1 : 0;
+  for (;;) {
+    DrawPick(p, *planned, options, pointed, first);
+    const platform::Key key = screen::WaitKey(p.s.ui);
+    if (key.code == keys::kEsc) break;
+    if (key.code == keys::kF1) {
+      ShowHelpBox(p.s, kListHelp);
+      DrawListScreen(p);
+      continue;
+    }
+    if (key.code == keys::kEnter) {
+      p.gear[planned->activity] = options[pointed];
+      break;
+    }
+    if (key.extended && key.code == keys::kUp && pointed > 0) {
+      --pointed;
+    } else if (key.extended && key.code == keys::kDown && pointed + 1 < options.size()) {
+      ++pointed;
+    } else if (key.extended && key.code == keys::kHome) {
+      pointed = 0;
+    } else if (key.extended && key.code == keys::kEnd) {
+      pointed = options.size() - 1;
+    } else {
+      screen::Beep(p.s.ui);
+      continue;
+    }
+    if (pointed < first) first = pointed;
+    if (pointed >= first + rows) first = pointed - rows + 1;
+  }
+  DrawListScreen(p);
+  return true;
+}
+
 bool Move(ImportPage& p, uint8_t code) {
   const size_t count = p.Rows();
   if (count == 0) return code == keys::kUp || code == keys::kDown;
@@ -545,6 +703,22 @@ bool Move(ImportPage& p, uint8_t code) {
   if (p.at >= p.top + kRows) p.top = p.at - kRows + 1;
   DrawList(p);
   return true;
+}
+
+// The participant's gear that G offers: those in use, in the list's order. A list that cannot be
+// read offers none, and says why.
+void ReadGearInUse(ImportPage& p, const fs::path& path) {
+  const frame::gear::List list = frame::gear::Read(path);
+  if (!list.error.empty()) {
+    p.s.Fail("rwc.gea cannot be read (" + list.error + "): G has no gear to offer.");
+    return;
+  }
+  for (const frame::gear::Gear& g : list.gear) {
+    if (g.record == p.n && !g.retired) p.gear_in_use.push_back(g.name);
+  }
+  if (const frame::gear::Gear* current = frame::gear::CurrentOf(list, p.n)) {
+    p.current_gear = current->name;
+  }
 }
 
 // What a posting that failed leaves, in words for the message line.
@@ -589,7 +763,7 @@ void PostChosen(ImportPage& p, const frame::RecordFile& file, const ImportFiles&
     }
     const PostingResult r =
         PostActivity(file, p.n, files, planned, p.read.activities[planned.activity], current,
-                     screen::InUseWait(p.s.ui));
+                     screen::InUseWait(p.s.ui), p.gear[planned.activity]);
     if (r.posting == Posting::kPosted) {
       current = r.record;
       ++posted;
@@ -672,6 +846,8 @@ void ImportScreen(MeruState& s, int n) {
     WriteLastImport(*last, fs::absolute(folder, kind_error));
   }
   p.choices.assign(p.read.activities.size(), Choice::kAsPlanned);
+  p.gear.assign(p.read.activities.size(), std::nullopt);
+  ReadGearInUse(p, *gear_path);
   p.Plan();
   const bool week_needed =
       std::any_of(p.plan.planned.begin(), p.plan.planned.end(),
@@ -697,6 +873,9 @@ void ImportScreen(MeruState& s, int n) {
       PostChosen(p, file, files);
       s.Reload();
       return;
+    } else if (!key.extended && (key.code == 'g' || key.code == 'G')) {
+      // The Home key shares the code of G: only the letter picks gear.
+      if (!PickGear(p)) screen::Beep(s.ui);
     } else if (!key.extended && key.code == ' ') {
       if (Toggle(p)) {
         DrawList(p);

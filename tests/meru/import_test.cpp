@@ -556,6 +556,27 @@ TEST(Import, TheLineNamesTheCurrentGear) {
   EXPECT_EQ(lines[0].at("gear"), "Trail shoes");
 }
 
+// Record 1's gear: the current road shoes, trail shoes, retired racers; and record 2's spikes.
+void WriteShoes(TestBench& bench) {
+  frame::gear::List list;
+  const auto add = [&](int record, const std::string& name, double start, bool current,
+                       bool retired) {
+    frame::gear::Gear g;
+    g.record = record;
+    g.name = name;
+    g.unit = 'k';
+    g.start_distance = start;
+    g.current = current;
+    g.retired = retired;
+    list.gear.push_back(g);
+  };
+  add(1, "Road", 100, true, false);
+  add(1, "Trail", 20, false, false);
+  add(1, "Racers", 300, false, true);
+  add(2, "Spikes", 0, true, false);
+  bench.WriteText("rwc.gea", frame::gear::FileText(list));
+}
+
 // An import cut short between the record's write and its journal line leaves the line pending:
 // the next import finds the record holding the activity and adds the line, once; one cut short
 // before the record's write finds the record without it and posts it.
@@ -819,6 +840,92 @@ TEST_F(ImportScreen, AsksForTheWeekWhenNothingTellsIt) {
       << bench.RowAt(list, 4);
   EXPECT_TRUE(Contains(bench.RowAt(list, 7), "this week, Tuesday"));
   EXPECT_SAME_RECORD(bench.ReadRecord(1), undated);
+}
+
+// G picks the gear of the pointed activity among the participant's gear in use, or none; the
+// posting names it in the line, and the Gear screen counts the activity towards it alone. Esc in
+// the box keeps what was there; Home, whose code is G's, only moves.
+TEST_F(ImportScreen, GPicksTheGearOfThePointedActivity) {
+  WriteShoes(bench);
+  OpenList();
+  const size_t list = bench.Mark();
+  bench.Type("g");
+  const size_t box = bench.Mark();
+  bench.Press(kDown);
+  bench.Press(kEnter);  // the Tuesday run: Trail
+  const size_t picked = bench.Mark();
+  bench.Press(kDown);
+  bench.Type(" ");  // the ride is chosen, with no gear
+  bench.Type("G");
+  bench.Press(kEnd);
+  bench.Press(kEnter);
+  const size_t none = bench.Mark();
+  bench.Press(kDown);
+  bench.Type("g");
+  bench.Press(kUp);
+  bench.Press(kEsc);  // the Thursday run keeps the current gear
+  bench.Press(kDown);
+  bench.Type("g");  // the refused file takes no gear
+  const size_t refused = bench.Mark();
+  bench.Press(kHome);
+  const size_t home = bench.Mark();
+  bench.Press(kEnter);
+  bench.Type("9");
+  const size_t gear = bench.Mark();
+  bench.Press(kEsc, 3);
+  bench.Run();
+
+  EXPECT_EQ(Columns(bench.RowAt(list, 20), 38, 40), "Gear: Road (current)                    ");
+  EXPECT_TRUE(Contains(bench.RowAt(list, 25), "G Gear")) << bench.RowAt(list, 25);
+  // Below the pointed row: the activity, then the gear in use with the current one marked.
+  const auto rows = bench.RowsAt(box);
+  EXPECT_TRUE(Contains(rows.at(6), "►√ 11-10-2026 running")) << rows.at(6);
+  EXPECT_TRUE(Contains(rows.at(8), "║ Gear for 11-10-2026, running 5.0:")) << rows.at(8);
+  EXPECT_TRUE(Contains(rows.at(10), "║ ► * Road ")) << rows.at(10);
+  EXPECT_TRUE(Contains(rows.at(11), "║     Trail ")) << rows.at(11);
+  EXPECT_TRUE(Contains(rows.at(12), "║     no gear ")) << rows.at(12);
+  EXPECT_TRUE(Contains(rows.at(13), "║          ")) << rows.at(13);
+  EXPECT_TRUE(Contains(rows.at(14), "╚═══")) << rows.at(14);
+  EXPECT_TRUE(Contains(rows.at(24), "◄─┘ This gear")) << rows.at(24);
+  EXPECT_EQ(Columns(bench.RowAt(picked, 20), 38, 20), "Gear: Trail         ");
+  EXPECT_EQ(Columns(bench.RowAt(none, 20), 38, 20), "Gear: none          ");
+  EXPECT_FALSE(Contains(bench.RowAt(refused, 9), "Gear for")) << bench.RowAt(refused, 9);
+  EXPECT_TRUE(Contains(bench.RowAt(refused, 10), "►  cut.tcx refused")) << bench.RowAt(refused, 10);
+  EXPECT_TRUE(Contains(bench.RowAt(home, 7), "►√ 11-10-2026")) << bench.RowAt(home, 7);
+  EXPECT_FALSE(Contains(bench.RowAt(home, 9), "Gear for")) << bench.RowAt(home, 9);
+
+  const auto lines = JournalLines(bench);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].at("source"), "tue.tcx");
+  EXPECT_EQ(lines[0].at("gear"), "Trail");
+  EXPECT_EQ(lines[1].at("source"), "wed.tcx");
+  EXPECT_EQ(lines[1].at("gear"), "");
+  EXPECT_EQ(lines[2].at("source"), "thu.tcx");
+  EXPECT_EQ(lines[2].at("gear"), "Road");
+  // Road started at 100 km and Trail at 20: each gains its run alone, the ride counts for neither.
+  EXPECT_TRUE(Contains(bench.RowAt(gear, 7),
+                       "►* Road                 shoes    108.0      1 11-12-2026 11-12-2026"))
+      << bench.RowAt(gear, 7);
+  EXPECT_TRUE(Contains(bench.RowAt(gear, 8),
+                       "   Trail                shoes     25.0      1 11-10-2026 11-10-2026"))
+      << bench.RowAt(gear, 8);
+  EXPECT_TRUE(Contains(bench.RowAt(gear, 9),
+                       "   Racers               shoes    300.0      0                       "
+                       "retired"))
+      << bench.RowAt(gear, 9);
+}
+
+// Without gear in use, G says where gear is added and opens nothing.
+TEST_F(ImportScreen, GWithoutGearSaysWhereToAddIt) {
+  OpenList();
+  bench.Type("g");
+  const size_t after = bench.Mark();
+  bench.Press(kEsc, 3);
+  bench.Run();
+  EXPECT_TRUE(Contains(bench.RowAt(after, 23), "This participant has no gear in use: Gear"))
+      << bench.RowAt(after, 23);
+  EXPECT_TRUE(Contains(bench.RowAt(after, 20), "Gear: none")) << bench.RowAt(after, 20);
+  EXPECT_FALSE(Contains(bench.RowAt(after, 9), "Gear for"));
 }
 
 // A watch mounted under a root is offered by its activity folder; a stick without one is not.
