@@ -1,5 +1,6 @@
 // meru --import: activity files posted into a participant's record from a script or cron, one
 // line per activity on standard output.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -16,6 +17,7 @@ namespace {
 constexpr std::string_view kImportOption = "--import";
 constexpr std::string_view kRecordOption = "--record";
 constexpr std::string_view kDryRunOption = "--dry-run";
+constexpr std::string_view kGearOption = "--gear";
 
 // What the line says instead of where an activity went, when its posting failed or the import
 // had stopped before it.
@@ -25,6 +27,7 @@ struct Request {
   std::optional<int> record;
   bool dry_run = false;
   std::optional<std::chrono::year_month_day> week;
+  std::optional<std::string> gear;  // named: every activity gets it instead of the current gear
   std::vector<std::filesystem::path> paths;
 };
 
@@ -38,7 +41,7 @@ std::optional<Request> ParseRequest(int argc, char** argv, std::string& why) {
       options = false;
     } else if (options && arg == kDryRunOption) {
       q.dry_run = true;
-    } else if (options && (arg == kRecordOption || arg == kWeekOption)) {
+    } else if (options && (arg == kRecordOption || arg == kWeekOption || arg == kGearOption)) {
       if (i + 1 >= argc) {
         why = std::string(arg) + " needs a value";
         return std::nullopt;
@@ -53,6 +56,8 @@ std::optional<Request> ParseRequest(int argc, char** argv, std::string& why) {
           return std::nullopt;
         }
         q.record = n;
+      } else if (arg == kGearOption) {
+        q.gear = std::string(value);
       } else {
         q.week = ParseDate(value);
         if (!q.week) {
@@ -175,6 +180,20 @@ std::optional<int> RunImport(int argc, char** argv, const platform::Drives& driv
     return fail(1, "cannot read record " + std::to_string(n) + " of rwc.db2: nothing was imported");
   }
   const ImportFiles files{*journal_path, *gear_path};
+  if (q.gear) {
+    // Only a gear of this participant in use, named exactly as the Gear screen shows it.
+    const frame::gear::List list = frame::gear::Read(*gear_path);
+    if (!list.error.empty()) {
+      return fail(1, "cannot read rwc.gea (" + list.error + "): nothing was imported");
+    }
+    const bool in_use = std::any_of(list.gear.begin(), list.gear.end(), [&](const auto& g) {
+      return g.record == n && !g.retired && g.name == *q.gear;
+    });
+    if (!in_use) {
+      return fail(2, "record " + std::to_string(n) + " has no gear in use named " + *q.gear +
+                         ": nothing was imported");
+    }
+  }
   // A script or cron waits for the record as long as another program holds it, and says so.
   frame::LockWait wait;
   wait.begin = [&] {
@@ -258,7 +277,7 @@ std::optional<int> RunImport(int argc, char** argv, const platform::Drives& driv
     } else if (q.dry_run) {
       ++posted;
     } else {
-      const PostingResult r = PostActivity(file, n, files, p, a, current, wait);
+      const PostingResult r = PostActivity(file, n, files, p, a, current, wait, q.gear);
       if (r.posting == Posting::kPosted) {
         current = r.record;
         ++posted;

@@ -27,10 +27,11 @@ int main(int argc, char** argv) {
         "rwc.jnl as CSV (- for standard output), without a terminal.",
         "meru --export-gear FILE writes the gear list rwc.gea as CSV, each gear with its "
         "distance so far.",
-        "meru --import [--record N] [--dry-run] [--week YYYY-MM-DD] PATH... posts the activities "
-        "of FIT, TCX and GPX files (also .gz; folders searched) into record N as evlog would "
-        "have on their days, one line each on standard output; --dry-run writes nothing, --week "
-        "names the record's current week when neither it nor the history tells. Exit status 0 "
+        "meru --import [--record N] [--dry-run] [--week YYYY-MM-DD] [--gear NAME] PATH... posts "
+        "the activities of FIT, TCX and GPX files (also .gz; folders searched) into record N as "
+        "evlog would have on their days, one line each on standard output; --dry-run writes "
+        "nothing, --week names the record's current week when neither it nor the history tells, "
+        "--gear gives them the participant's gear NAME instead of the current one. Exit status 0 "
         "when every activity was posted or was in the history already, 1 when a file or an "
         "activity was refused, 2 for a wrong command line.",
         "Platform settings: RWC_PRINTER, RWC_DRIVE_A, RWC_DRIVE_B. See meru(1)."}},

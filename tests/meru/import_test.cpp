@@ -17,6 +17,7 @@
 #include "frame/gear.h"
 #include "frame/journal.h"
 #include "frame/record.h"
+#include "meru/gear.h"
 #include "meru/import_folders.h"
 #include "meru/import_run.h"
 #include "platform/file_io.h"
@@ -575,6 +576,48 @@ void WriteShoes(TestBench& bench) {
   add(1, "Racers", 300, false, true);
   add(2, "Spikes", 0, true, false);
   bench.WriteText("rwc.gea", frame::gear::FileText(list));
+}
+
+// Each gear of record 1 by name with its distance so far from the journal, as the Gear screen
+// and meru --export-gear count it.
+std::map<std::string, double> GearDistances(const TestBench& bench) {
+  const auto list = frame::gear::Read(bench.File("rwc.gea"));
+  const auto history = meru::RecordHistory(bench.File("rwc.jnl"), 1);
+  const auto uses = meru::GearUses(list, history.entries);
+  std::map<std::string, double> distances;
+  for (size_t i = 0; i < list.gear.size(); ++i) {
+    if (list.gear[i].record == 1) {
+      distances[list.gear[i].name] = meru::DistanceSoFar(list.gear[i], uses[i]);
+    }
+  }
+  return distances;
+}
+
+// --gear NAME gives every activity that gear of the participant's in place of the current one;
+// a name that is no gear of theirs in use (retired, another participant's, none) is a wrong
+// command line, and nothing is written.
+TEST(Import, TheGearOptionNamesTheGearOfEveryActivity) {
+  TestBench bench;
+  bench.WriteRecords({Runner()});
+  WriteShoes(bench);
+  bench.WriteText("a.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  const std::string a = bench.File("a.tcx").string();
+  for (const char* name : {"Racers", "Spikes", "trail", ""}) {
+    const Output o = Import(bench, {"--gear", name, a});
+    EXPECT_EQ(o.status, 2) << name << ": " << o.err;
+    EXPECT_NE(o.err.find("has no gear in use named"), std::string::npos) << o.err;
+    EXPECT_SAME_RECORD(bench.ReadRecord(1), Runner());
+    EXPECT_FALSE(std::filesystem::exists(bench.File("rwc.jnl"))) << name;
+  }
+  EXPECT_EQ(Import(bench, {"--gear"}).status, 2);
+
+  const Output o = Import(bench, {"--gear", "Trail", a});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = JournalLines(bench);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("gear"), "Trail");
+  const std::map<std::string, double> want{{"Road", 100}, {"Trail", 25}, {"Racers", 300}};
+  EXPECT_EQ(GearDistances(bench), want);
 }
 
 // An import cut short between the record's write and its journal line leaves the line pending:
