@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Import on a real terminal emulator: from meru's Functions Menu, Import on a folder of a watch's
-# files, the ride chosen beside the runs, Enter posts them, and History lists each activity on the
-# day it happened, newest first, with its line in rwc.jnl.
+# files, the ride chosen beside the runs, G gives the first run other shoes than the current ones,
+# Enter posts them, and History lists each activity on the day it happened, newest first, with its
+# line in rwc.jnl.
 # usage: import_test.sh BIN_DIR MAKE_DEMO ACTIVITIES   (ACTIVITIES: tests/data/activities)
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -13,6 +14,9 @@ cp "$bin/meru" "$e2e_work/bin/meru"
 # History is to show the imported activities alone: the demo's year of history goes.
 rm -f "$e2e_work/data/rwc.jnl"
 printf '"","","","1","0"\r\n' >"$e2e_work/data/rwc.cnf"
+# The runner's shoes: the road shoes are current.
+printf 'record,name,kind,unit,start_distance,retire_distance,retired,current,former_names\r\n%s\r\n%s\r\n' \
+  '1,Road shoes,shoes,mi,0,,n,y,' '1,Trail shoes,shoes,mi,0,,n,n,' >"$e2e_work/data/rwc.gea"
 # A watch's folder: two runs and a ride, from 2015 and 2017, before the demo runner's years.
 watch="$e2e_work/watch/GARMIN/Activity"
 mkdir -p "$watch"
@@ -34,6 +38,14 @@ wait_for "no list of activities" shows "Where it goes"
 wait_for "the 2015 run is not first" shows "►√ 08-15-2015 running          5.6  0:47:12   8:26 lifetime only"
 wait_for "the 2017 run is not listed" shows "√ 06-11-2017 running          0.1  0:00:57"
 wait_for "the ride is not left out" shows "  06-12-2017 cycling          0.3  0:01:00   3:20 a ride: not posted"
+wait_for "the current gear is not named" shows "Gear: Road shoes (current)"
+t send-keys -t e2e g
+wait_for "G did not offer the gear" shows "Gear for 08-15-2015, running 5.6:"
+wait_for "the current gear is not pointed in the box" shows "► * Road shoes"
+t send-keys -t e2e Down
+sleep 0.1
+t send-keys -t e2e Enter
+wait_for "the run did not get the trail shoes" shows "Gear: Trail shoes  "
 t send-keys -t e2e Down
 sleep 0.1
 t send-keys -t e2e Down
@@ -62,6 +74,11 @@ journal="$e2e_work/data/rwc.jnl"
 [ "$(grep -c ',event,' "$journal")" -eq 3 ] || fail "rwc.jnl does not hold three events: $(cat "$journal")"
 grep -qF ',Sunday,0.15756,km,0.1,mi,0,0,57,,,,,,2017-06-11T07:34:09-07:00,garmin-fenix-5-run.fit device 3945849289 created 2017-06-11T14:34:09Z,' \
   "$journal" || fail "rwc.jnl does not hold the 2017 run's line: $(cat -A "$journal")"
+grep -qF ',2015-08-15T' "$journal" || fail "rwc.jnl does not hold the 2015 run"
+grep -F ',2015-08-15T' "$journal" | grep -qF ',Trail shoes,' ||
+  fail "the 2015 run's line does not name the trail shoes: $(grep -F ',2015-08-15T' "$journal")"
+[ "$(grep -cF ',Road shoes,' "$journal")" -eq 2 ] ||
+  fail "the 2017 run and the ride do not name the road shoes: $(cat "$journal")"
 [ "$(cat "$e2e_work/.local/state/rwc/last-import" 2>/dev/null)" = "$watch" ] ||
   fail "the folder of the import is not kept as the last"
 e2e_verdict
