@@ -9,6 +9,7 @@
 #include "meru/fields.h"
 #include "meru/gear.h"
 #include "meru/help_box.h"
+#include "meru/list_pointer.h"
 #include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
@@ -515,33 +516,7 @@ void ChooseCurrent(GearPage& p) {
 // False for a key that moves nothing.
 bool Move(GearPage& p, uint8_t code) {
   if (p.mine.empty()) return code == keys::kUp || code == keys::kDown;
-  const size_t count = p.mine.size();
-  size_t at = p.at;
-  switch (code) {
-    case keys::kUp:
-      at = at > 0 ? at - 1 : 0;
-      break;
-    case keys::kDown:
-      at = std::min(at + 1, count - 1);
-      break;
-    case keys::kPgUp:
-      at = at > kRows ? at - kRows : 0;
-      break;
-    case keys::kPgDn:
-      at = std::min(at + kRows, count - 1);
-      break;
-    case keys::kHome:
-      at = 0;
-      break;
-    case keys::kEnd:
-      at = count - 1;
-      break;
-    default:
-      return false;
-  }
-  p.at = at;
-  if (p.at < p.top) p.top = p.at;
-  if (p.at >= p.top + kRows) p.top = p.at - kRows + 1;
+  if (!MovePointer(code, p.mine.size(), kRows, p.at, p.top)) return false;
   DrawList(p);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "meru/history.h"
 #include "meru/import_folders.h"
 #include "meru/import_run.h"
+#include "meru/list_pointer.h"
 #include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
@@ -673,34 +674,8 @@ bool PickGear(ImportPage& p) {
 }
 
 bool Move(ImportPage& p, uint8_t code) {
-  const size_t count = p.Rows();
-  if (count == 0) return code == keys::kUp || code == keys::kDown;
-  size_t at = p.at;
-  switch (code) {
-    case keys::kUp:
-      at = at > 0 ? at - 1 : 0;
-      break;
-    case keys::kDown:
-      at = std::min(at + 1, count - 1);
-      break;
-    case keys::kPgUp:
-      at = at > kRows ? at - kRows : 0;
-      break;
-    case keys::kPgDn:
-      at = std::min(at + kRows, count - 1);
-      break;
-    case keys::kHome:
-      at = 0;
-      break;
-    case keys::kEnd:
-      at = count - 1;
-      break;
-    default:
-      return false;
-  }
-  p.at = at;
-  if (p.at < p.top) p.top = p.at;
-  if (p.at >= p.top + kRows) p.top = p.at - kRows + 1;
+  if (p.Rows() == 0) return code == keys::kUp || code == keys::kDown;
+  if (!MovePointer(code, p.Rows(), kRows, p.at, p.top)) return false;
   DrawList(p);
   return true;
 }
