@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <type_traits>
 
 #include "frame/csv.h"
 #include "frame/session.h"
@@ -131,10 +134,19 @@ std::string Hex8(uint32_t value) {
 
 bool ParseHex8(std::string_view text, uint32_t& value) {
   if (text.size() != 8) return false;
+  uint32_t v = 0;
   for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    uint32_t digit;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    else
+      return false;
+    v = v << 4 | digit;
   }
-  return std::from_chars(text.data(), text.data() + 8, value, 16).ec == std::errc();
+  value = v;
+  return true;
 }
 
 std::string_view UnitName(char unit) {
@@ -208,29 +220,104 @@ Layout LayoutOf(std::string_view header) {
   return layout;
 }
 
+// What a byte is to the split of a line: most are text; a comma ends a field; a quote or a
+// control character is looked at more closely (an unquoted field holds neither).
+enum ByteClass : uint8_t { kTextByte, kCommaByte, kOtherByte };
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (size_t b = 0; b < 0x20; ++b) classes[b] = kOtherByte;
+  classes[0x7F] = kOtherByte;
+  classes['"'] = kOtherByte;
+  classes[','] = kCommaByte;
+  return classes;
+}();
+
 // The fields of one line: views into the line, or into unquoted copies where it quotes, and
-// where each field starts in the line.
+// where each field starts in the line. The arrays are left unset beyond count: a split is made
+// for every line read, and clearing them would cost more than the split.
 struct Split {
-  std::array<std::string_view, kMostFields> field;
-  std::array<size_t, kMostFields> start;
+  const char* data[kMostFields];
+  size_t size[kMostFields];
+  size_t start[kMostFields];
   size_t count = 0;
   std::vector<std::string> unquoted;
+
+  std::string_view Field(size_t k) const { return {data[k], size[k]}; }
+  void Set(size_t k, std::string_view text) {
+    data[k] = text.data();
+    size[k] = text.size();
+  }
 };
+
+// Eight bytes of a line at a time: a byte 0x80 where the byte of word is zero.
+constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t EachByte(uint8_t byte) {
+  return 0x0101010101010101ull * byte;
+}
+uint64_t ZeroBytes(uint64_t word) {
+  return ~(((word & kLowSeven) + kLowSeven) | word | kLowSeven);
+}
+// A byte 0x80 where the byte is a quote or a control character (below 0x20, or 0x7F).
+uint64_t OtherBytes(uint64_t word) {
+  const uint64_t below_space =
+      ~(((word & kLowSeven) + EachByte(0x80 - 0x20)) | word) & EachByte(0x80);
+  return below_space | ZeroBytes(word ^ EachByte('"')) | ZeroBytes(word ^ EachByte(0x7F));
+}
+
+// The split of a line without quotes or control characters, the lines the programs write but
+// for names that need quoting: the commas found eight bytes at a time. False, with the split
+// unfinished, for any other line, which SplitLine then splits byte by byte.
+bool SplitPlainLine(std::string_view line, Split& split) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    const char* text = line.data();
+    const size_t length = line.size();
+    size_t field = 0;  // where the field being read starts
+    const auto end_field = [&](size_t at) {
+      if (split.count == kMostFields) return false;
+      split.start[split.count] = field;
+      split.data[split.count] = text + field;
+      split.size[split.count] = at - field;
+      ++split.count;
+      field = at + 1;
+      return true;
+    };
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      if (OtherBytes(word) != 0) return false;
+      for (uint64_t commas = ZeroBytes(word ^ EachByte(',')); commas != 0; commas &= commas - 1) {
+        if (!end_field(i + static_cast<size_t>(std::countr_zero(commas)) / 8)) return false;
+      }
+    }
+    for (; i < length; ++i) {
+      const uint8_t byte_class = kByteClasses[static_cast<unsigned char>(text[i])];
+      if (byte_class == kOtherByte) return false;
+      if (byte_class == kCommaByte && !end_field(i)) return false;
+    }
+    return end_field(length);
+  }
+}
 
 // False when a quote is out of place, a control character stands in the line (the programs never
 // write one), or there are more fields than any header names.
 bool SplitLine(std::string_view line, Split& split) {
+  if (SplitPlainLine(line, split)) return true;
+  split.count = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t length = line.size();
   size_t i = 0;
   bool quoted = false;
-  std::vector<std::pair<size_t, size_t>> spans;  // for quoted lines: where each text came from
   for (;;) {
     if (split.count == kMostFields) return false;
     split.start[split.count] = i;
-    if (i < line.size() && line[i] == '"') {
+    if (i < length && line[i] == '"') {
       if (!quoted) {
         quoted = true;
         split.unquoted.reserve(kMostFields);
-        for (size_t k = 0; k < split.count; ++k) split.unquoted.emplace_back(split.field[k]);
+        for (size_t k = 0; k < split.count; ++k) split.unquoted.emplace_back(split.Field(k));
       }
       std::string text;
       ++i;
@@ -241,7 +328,7 @@ bool SplitLine(std::string_view line, Split& split) {
           if (IsControl(line[k])) return false;
         }
         text.append(line.substr(i, quote - i));
-        if (quote + 1 < line.size() && line[quote + 1] == '"') {
+        if (quote + 1 < length && line[quote + 1] == '"') {
           text += '"';
           i = quote + 2;
           continue;
@@ -249,36 +336,63 @@ bool SplitLine(std::string_view line, Split& split) {
         i = quote + 1;
         break;
       }
-      if (i < line.size() && line[i] != ',') return false;
+      if (i < length && line[i] != ',') return false;
       split.unquoted.push_back(std::move(text));
     } else {
       size_t end = i;
-      while (end < line.size() && line[end] != ',') {
-        if (line[end] == '"' || IsControl(line[end])) return false;
-        ++end;
+      for (; end < length; ++end) {
+        const uint8_t byte_class = kByteClasses[bytes[end]];
+        if (byte_class == kTextByte) continue;
+        if (byte_class == kCommaByte) break;
+        return false;
       }
       if (quoted) {
         split.unquoted.emplace_back(line.substr(i, end - i));
       } else {
-        split.field[split.count] = line.substr(i, end - i);
+        split.Set(split.count, line.substr(i, end - i));
       }
       i = end;
     }
     ++split.count;
-    if (i >= line.size()) break;
+    if (i >= length) break;
     ++i;  // the comma
   }
   if (quoted) {
-    for (size_t k = 0; k < split.count; ++k) split.field[k] = split.unquoted[k];
+    for (size_t k = 0; k < split.count; ++k) split.Set(k, split.unquoted[k]);
   }
   return true;
 }
 
+// A whole number as std::from_chars reads one (an optional minus for a signed type, then digits,
+// nothing after them, none out of range), in a loop the compiler can keep short: every field of
+// every line read passes here.
 template <typename T>
 bool ParseNumber(std::string_view text, T& value) {
-  if (text.empty()) return false;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+  if constexpr (std::is_integral_v<T>) {
+    size_t i = 0;
+    const bool negative = std::is_signed_v<T> && !text.empty() && text[0] == '-';
+    if (negative) i = 1;
+    if (i == text.size()) return false;
+    const uint64_t most = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
+    uint64_t magnitude = 0;
+    bool over = false;
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      magnitude = magnitude * 10 + digit;
+      if (magnitude > most) {
+        over = true;
+        magnitude = most + 1;  // leading zeros may follow no more, but digits may: keep checking
+      }
+    }
+    if (over) return false;
+    value = negative ? static_cast<T>(-static_cast<int64_t>(magnitude)) : static_cast<T>(magnitude);
+    return true;
+  } else {
+    if (text.empty()) return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+  }
 }
 
 // A distance, goal or total: finite, and none so large or so close to zero that no posting
@@ -320,12 +434,12 @@ std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout, boo
   if (!SplitLine(line, split) || split.count != layout.fields) return std::nullopt;
   const auto f = [&](Column c) {
     const int at = layout.at[c];
-    return at < 0 ? std::string_view() : split.field[static_cast<size_t>(at)];
+    return at < 0 ? std::string_view() : split.Field(static_cast<size_t>(at));
   };
   if (layout.at[kLineCheckColumn] >= 0) {
     const size_t at = static_cast<size_t>(layout.at[kLineCheckColumn]);
     uint32_t check = 0;
-    if (!ParseHex8(split.field[at], check) || check != Crc32(line.substr(0, split.start[at]))) {
+    if (!ParseHex8(split.Field(at), check) || check != Crc32(line.substr(0, split.start[at]))) {
       return std::nullopt;
     }
   }
