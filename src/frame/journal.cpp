@@ -95,9 +95,9 @@ const std::string& ExportHeaderText() {
   return text;
 }
 
-// CRC-32 as zip and PNG compute it, eight bytes a step (slicing by eight): table[k][b] is the CRC
-// of byte b followed by k zero bytes.
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+// CRC-32 as zip and PNG compute it, sixteen bytes a step (slicing by sixteen), since every line
+// read is checked: table[k][b] is the CRC of byte b followed by k zero bytes.
+using CrcTables = std::array<std::array<uint32_t, 256>, 16>;
 constexpr CrcTables kCrcTables = [] {
   CrcTables t{};
   for (uint32_t n = 0; n < 256; ++n) {
@@ -106,7 +106,7 @@ constexpr CrcTables kCrcTables = [] {
     t[0][n] = c;
   }
   for (uint32_t n = 0; n < 256; ++n) {
-    for (size_t k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    for (size_t k = 1; k < t.size(); ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
   }
   return t;
 }();
@@ -116,11 +116,13 @@ uint32_t Crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t n = bytes.size();
-  for (; n >= 8; p += 8, n -= 8) {
+  for (; n >= 16; p += 16, n -= 16) {
     const uint32_t low =
         c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-    c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    c = t[15][low & 0xFF] ^ t[14][(low >> 8) & 0xFF] ^ t[13][(low >> 16) & 0xFF] ^
+        t[12][low >> 24] ^ t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^
+        t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^
+        t[0][p[15]];
   }
   for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
@@ -132,19 +134,26 @@ std::string Hex8(uint32_t value) {
   return text.data();
 }
 
+// The value of each lowercase hexadecimal digit, 0x10 for any other byte: a table, since the
+// digits of a check fall at random and a test for each would be guessed wrong half the time.
+constexpr std::array<uint8_t, 256> kHexDigits = [] {
+  std::array<uint8_t, 256> digits{};
+  digits.fill(0x10);
+  for (uint8_t d = 0; d < 10; ++d) digits['0' + d] = d;
+  for (uint8_t d = 0; d < 6; ++d) digits['a' + d] = static_cast<uint8_t>(10 + d);
+  return digits;
+}();
+
 bool ParseHex8(std::string_view text, uint32_t& value) {
   if (text.size() != 8) return false;
   uint32_t v = 0;
+  uint32_t other = 0;
   for (char c : text) {
-    uint32_t digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    else
-      return false;
-    v = v << 4 | digit;
+    const uint32_t digit = kHexDigits[static_cast<unsigned char>(c)];
+    other |= digit;
+    v = v << 4 | (digit & 0xF);
   }
+  if (other & 0x10) return false;
   value = v;
   return true;
 }
