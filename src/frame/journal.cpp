@@ -434,55 +434,58 @@ bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
          ParseNumber(text.substr(8, 2), day);
 }
 
-// The entry a line holds under layout (without its line end); nothing when it does not parse.
+// The entry a line holds under layout (without its line end), filled into a fresh e in place,
+// since moving an Entry costs as much as parsing a field or two; false when it does not parse.
 // Without texts, the line is only checked: its texts are left empty, which spares a reader that
 // only counts the lines of other records their copies.
-std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout, bool texts = true) {
-  if (line.size() > kLongestLine || layout.fields == 0) return std::nullopt;
+bool ParseInto(std::string_view line, const Layout& layout, Entry& e, bool texts) {
+  if (line.size() > kLongestLine || layout.fields == 0) return false;
   Split split;
-  if (!SplitLine(line, split) || split.count != layout.fields) return std::nullopt;
-  const auto f = [&](Column c) {
+  if (!SplitLine(line, split) || split.count != layout.fields) return false;
+  std::array<std::string_view, kColumnCount> columns;
+  for (size_t c = 0; c < kColumnCount; ++c) {
     const int at = layout.at[c];
-    return at < 0 ? std::string_view() : split.Field(static_cast<size_t>(at));
-  };
+    columns[c] = at < 0 ? std::string_view() : split.Field(static_cast<size_t>(at));
+  }
+  const auto f = [&](Column c) { return columns[c]; };
   if (layout.at[kLineCheckColumn] >= 0) {
     const size_t at = static_cast<size_t>(layout.at[kLineCheckColumn]);
     uint32_t check = 0;
     if (!ParseHex8(split.Field(at), check) || check != Crc32(line.substr(0, split.start[at]))) {
-      return std::nullopt;
+      return false;
     }
   }
-  Entry e;
-  if (!PostedDate(f(kPostedColumn))) return std::nullopt;
-  if (texts) e.posted = std::string(f(kPostedColumn));
-  if (!ParseNumber(f(kRecordColumn), e.record) || e.record < 1) return std::nullopt;
+  const auto posted = PostedDate(f(kPostedColumn));
+  if (!posted) return false;
+  if (texts) e.posted.assign(f(kPostedColumn));
+  if (!ParseNumber(f(kRecordColumn), e.record) || e.record < 1) return false;
   if (texts) {
-    e.last_name = std::string(f(kLastNameColumn));
-    e.first_name = std::string(f(kFirstNameColumn));
+    e.last_name.assign(f(kLastNameColumn));
+    e.first_name.assign(f(kFirstNameColumn));
   }
   size_t kind = 0;
   while (kind < kKindNames.size() && kKindNames[kind] != f(kKindColumn)) ++kind;
-  if (kind == kKindNames.size()) return std::nullopt;
+  if (kind == kKindNames.size()) return false;
   e.kind = static_cast<Kind>(kind);
-  if (!ParseUnit(f(kUnitColumn), e.unit)) return std::nullopt;
+  if (!ParseUnit(f(kUnitColumn), e.unit)) return false;
   switch (e.kind) {
     case Kind::kEvent:
     case Kind::kReversal: {
-      if (f(kWeekColumn) != "add" && f(kWeekColumn) != "begin") return std::nullopt;
+      if (f(kWeekColumn) != "add" && f(kWeekColumn) != "begin") return false;
       e.begin_week = f(kWeekColumn) == "begin";
       size_t day = 0;
       while (day < kWeekdays.size() && kWeekdays[day] != f(kWeekdayColumn)) ++day;
-      if (day == kWeekdays.size()) return std::nullopt;
+      if (day == kWeekdays.size()) return false;
       e.weekday = static_cast<int>(day) + 1;
       if (!ParseFigure(f(kTypedDistanceColumn), e.typed_distance) ||
           !ParseUnit(f(kTypedUnitColumn), e.typed_unit) ||
           !ParseFigure(f(kDistanceColumn), e.distance) || !ParseTime(f(kHoursColumn), e.hours) ||
           !ParseTime(f(kMinutesColumn), e.minutes) || !ParseTime(f(kSecondsColumn), e.seconds)) {
-        return std::nullopt;
+        return false;
       }
       if (!f(kLongEventDateColumn).empty()) {
         int y = 0, m = 0, d = 0;
-        if (!ParseIsoDate(f(kLongEventDateColumn), y, m, d)) return std::nullopt;
+        if (!ParseIsoDate(f(kLongEventDateColumn), y, m, d)) return false;
         e.long_year = static_cast<int16_t>(y);
         e.long_month = static_cast<int16_t>(m);
         e.long_day = static_cast<int16_t>(d);
@@ -492,39 +495,44 @@ std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout, boo
     case Kind::kNewYear:
       if (!ParseNumber(f(kYearColumn), e.year) ||
           !ParseFigure(f(kYearDistanceColumn), e.year_distance)) {
-        return std::nullopt;
+        return false;
       }
       break;
     case Kind::kWeeklyGoal:
       if (!ParseFigure(f(kGoalDistanceColumn), e.goal_distance) ||
           !ParseFigure(f(kGoalRateColumn), e.goal_rate)) {
-        return std::nullopt;
+        return false;
       }
       break;
     case Kind::kCorrection: {
-      if (!ParseFigure(f(kDistanceColumn), e.distance)) return std::nullopt;
-      const auto posted = PostedDate(f(kPostedColumn));
+      if (!ParseFigure(f(kDistanceColumn), e.distance)) return false;
       e.weekday = static_cast<int>(std::chrono::weekday(sys_days(*posted)).iso_encoding());
       break;
     }
   }
-  if (!f(kStartedColumn).empty() && !PostedDate(f(kStartedColumn))) return std::nullopt;
+  if (!f(kStartedColumn).empty() && !PostedDate(f(kStartedColumn))) return false;
   if (texts) {
-    e.started = std::string(f(kStartedColumn));
-    e.source = std::string(f(kSourceColumn));
-    e.gear = std::string(f(kGearColumn));
+    e.started.assign(f(kStartedColumn));
+    e.source.assign(f(kSourceColumn));
+    e.gear.assign(f(kGearColumn));
   }
   if (!f(kLifetimeColumn).empty()) {
     double lifetime = 0;
-    if (!ParseFigure(f(kLifetimeColumn), lifetime)) return std::nullopt;
+    if (!ParseFigure(f(kLifetimeColumn), lifetime)) return false;
     e.lifetime = lifetime;
   }
   if (!f(kRecordCheckColumn).empty()) {
     uint32_t check = 0;
-    if (!ParseHex8(f(kRecordCheckColumn), check)) return std::nullopt;
+    if (!ParseHex8(f(kRecordCheckColumn), check)) return false;
     e.record_check = check;
   }
-  return e;
+  return true;
+}
+
+std::optional<Entry> ParseUnder(std::string_view line, const Layout& layout) {
+  std::optional<Entry> entry(std::in_place);
+  if (!ParseInto(line, layout, *entry, true)) entry.reset();
+  return entry;
 }
 
 // The fields of an entry, every column but the line check.
@@ -600,8 +608,10 @@ LineKind Classify(std::string_view line, const Layout& layout, std::optional<Ent
   // at the same moment: nothing is lost there.
   if (line.empty()) return LineKind::kNothing;
   if (IsHeaderLine(line)) return LineKind::kHeader;
-  entry = ParseUnder(line, layout, texts);
-  return entry ? LineKind::kEntry : LineKind::kDamaged;
+  entry.emplace();
+  if (ParseInto(line, layout, *entry, texts)) return LineKind::kEntry;
+  entry.reset();
+  return LineKind::kDamaged;
 }
 
 // Where the line before the buffer's last one ends: the last line end but the buffer's own final
