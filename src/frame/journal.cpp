@@ -15,6 +15,10 @@
 #include <limits>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "frame/csv.h"
 #include "frame/session.h"
 #include "platform/cp437.h"
@@ -293,6 +297,27 @@ bool SplitPlainLine(std::string_view line, Split& split) {
       return true;
     };
     size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes a step where the processor compares them at once.
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i minus_one = _mm_set1_epi8(-1);
+    for (; i + 16 <= length; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      // Signed, the bytes from 0x80 on are below zero: a control character is from 0 to 0x1F.
+      const __m128i control =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, minus_one), _mm_cmplt_epi8(bytes, space));
+      const __m128i other = _mm_or_si128(
+          control, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, del)));
+      if (_mm_movemask_epi8(other) != 0) return false;
+      for (auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+           commas != 0; commas &= commas - 1) {
+        if (!end_field(i + static_cast<size_t>(std::countr_zero(commas)))) return false;
+      }
+    }
+#endif
     for (; i + 8 <= length; i += 8) {
       uint64_t word;
       std::memcpy(&word, text + i, 8);
