@@ -467,12 +467,11 @@ bool ParseInto(std::string_view line, const Layout& layout, Entry& e, bool texts
   if (line.size() > kLongestLine || layout.fields == 0) return false;
   Split split;
   if (!SplitLine(line, split) || split.count != layout.fields) return false;
-  std::array<std::string_view, kColumnCount> columns;
-  for (size_t c = 0; c < kColumnCount; ++c) {
+  // Inlined: a call for each field costs more than the field's look-up.
+  const auto f = [&](Column c) __attribute__((always_inline)) {
     const int at = layout.at[c];
-    columns[c] = at < 0 ? std::string_view() : split.Field(static_cast<size_t>(at));
-  }
-  const auto f = [&](Column c) { return columns[c]; };
+    return at < 0 ? std::string_view() : split.Field(static_cast<size_t>(at));
+  };
   if (layout.at[kLineCheckColumn] >= 0) {
     const size_t at = static_cast<size_t>(layout.at[kLineCheckColumn]);
     uint32_t check = 0;
