@@ -944,6 +944,13 @@ int RecordOf(std::string_view line) {
   return result.ec == std::errc() && result.ptr == end ? value : 0;
 }
 
+// The block read before the bytes in buffer, put in front of them: the bytes of buffer (mostly the
+// start of a line) are copied after the block rather than the block before them.
+void PutBefore(std::string& block, std::string& buffer) {
+  block.append(buffer);
+  buffer.swap(block);
+}
+
 // The lines from the end of the file, the last first, each entry handed to take until it returns
 // true. A line whose record pass_by names is passed by unparsed (and uncounted); a line of a
 // record other than only (when not 0) is checked, and counted when damaged, but not handed on.
@@ -1004,7 +1011,7 @@ Reading Backward(const std::filesystem::path& path, const std::function<bool(int
       buffer.clear();
       break;
     }
-    buffer.insert(0, block);
+    PutBefore(block, buffer);
   }
   while (!buffer.empty()) {
     const size_t before = LastLineEnd(buffer);
@@ -1015,7 +1022,7 @@ Reading Backward(const std::filesystem::path& path, const std::function<bool(int
         continue;
       }
       if (!read_back()) break;
-      buffer.insert(0, block);
+      PutBefore(block, buffer);
       continue;
     }
     const size_t start = before == std::string::npos ? 0 : before + 1;
