@@ -397,6 +397,41 @@ bool SplitLine(std::string_view line, Split& split) {
   return true;
 }
 
+// A decimal of few digits, as the programs write distances ("-12.375"), read as the quotient of
+// its digits and a power of ten, both held exactly by T: the one rounding of the division gives
+// the nearest T, the value std::from_chars reads. False for any other text, left to it.
+template <typename T>
+bool ParseShortDecimal(std::string_view text, T& value) {
+  constexpr size_t kMostDigits = std::is_same_v<T, float> ? 7 : 15;
+  constexpr std::array<T, kMostDigits + 1> kPowers = [] {
+    std::array<T, kMostDigits + 1> powers{};
+    T power = 1;
+    for (T& p : powers) {
+      p = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  size_t i = text[0] == '-' ? 1 : 0;
+  uint64_t digits = 0;
+  size_t whole = 0, fraction = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.' && !point) {
+      point = true;
+      continue;
+    }
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9 || whole + fraction == kMostDigits) return false;
+    digits = digits * 10 + digit;
+    ++(point ? fraction : whole);
+  }
+  if (whole == 0 || (point && fraction == 0)) return false;
+  const T quotient = static_cast<T>(digits) / kPowers[fraction];
+  value = text[0] == '-' ? -quotient : quotient;
+  return true;
+}
+
 // A whole number as std::from_chars reads one (an optional minus for a signed type, then digits,
 // nothing after them, none out of range), in a loop the compiler can keep short: every field of
 // every line read passes here.
@@ -416,7 +451,7 @@ bool ParseNumber(std::string_view text, T& value) {
       magnitude = magnitude * 10 + digit;
       if (magnitude > most) {
         over = true;
-        magnitude = most + 1;  // leading zeros may follow no more, but digits may: keep checking
+        magnitude = most + 1;  // out of range, but the rest must still be digits
       }
     }
     if (over) return false;
@@ -424,6 +459,7 @@ bool ParseNumber(std::string_view text, T& value) {
     return true;
   } else {
     if (text.empty()) return false;
+    if (ParseShortDecimal(text, value)) return true;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
   }
