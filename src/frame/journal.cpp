@@ -433,10 +433,10 @@ bool ParseShortDecimal(std::string_view text, T& value) {
 }
 
 // A whole number as std::from_chars reads one (an optional minus for a signed type, then digits,
-// nothing after them, none out of range), in a loop the compiler can keep short: every field of
-// every line read passes here.
+// nothing after them, none out of range), in a loop inlined where it is used: most fields of
+// every line read pass here, and the call cost more than the digits.
 template <typename T>
-bool ParseNumber(std::string_view text, T& value) {
+__attribute__((always_inline)) inline bool ParseNumber(std::string_view text, T& value) {
   if constexpr (std::is_integral_v<T>) {
     size_t i = 0;
     const bool negative = std::is_signed_v<T> && !text.empty() && text[0] == '-';
