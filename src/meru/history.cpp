@@ -73,6 +73,8 @@ History ReadHistory(const std::filesystem::path& journal, int record_number, cha
   std::map<std::chrono::sys_days, size_t> kept_on;  // events kept per day they happened
   std::optional<std::chrono::sys_days> reached;     // the posting day read down to
   size_t settled = 0;                               // events kept on or after that day
+  std::vector<std::chrono::sys_days> days;          // the day each event kept happened
+  bool passed = false;                              // an event was left out of the list
   const auto reading = frame::journal::VisitNewestFirst(journal, record_number, [&](Entry&& e) {
     const auto posted = frame::journal::PostedDate(e.posted);
     const std::chrono::sys_days posted_day{posted ? *posted : std::chrono::year_month_day{}};
@@ -92,23 +94,32 @@ History ReadHistory(const std::filesystem::path& journal, int record_number, cha
         history.weeks[static_cast<size_t>((day - first_monday).count() / 7)] +=
             static_cast<double>(static_cast<float>(DistanceIn(e, unit)));
       }
-      ++kept_on[day];
-      if (day >= *reached) ++settled;
-      history.events.push_back(std::move(e));
+      if (settled >= wanted) {
+        // Posted before every event settled, it happened on or before their days and was posted
+        // earlier: it cannot be among the first wanted, and counts in the chart alone.
+        passed = true;
+      } else {
+        ++kept_on[day];
+        if (day >= *reached) ++settled;
+        days.push_back(day);
+        history.events.push_back(std::move(e));
+      }
     }
     stopped = settled >= wanted && before_chart;
     return stopped;
   });
-  // Newest first by the day each happened, the later posting first within a day.
-  std::stable_sort(history.events.begin(), history.events.end(),
-                   [](const Entry& a, const Entry& b) {
-                     return std::chrono::sys_days{frame::journal::EventDate(a)} >
-                            std::chrono::sys_days{frame::journal::EventDate(b)};
-                   });
+  // Newest first by the day each happened, the later posting first within a day (the order read).
+  std::vector<size_t> order(history.events.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return days[a] > days[b]; });
   // The reading stops only once the first wanted events are in their final places.
-  const size_t keep = std::min(history.events.size(), wanted);
-  history.complete = keep == history.events.size() && !stopped;
-  history.events.resize(keep);
+  const size_t keep = std::min(order.size(), wanted);
+  std::vector<Entry> sorted;
+  sorted.reserve(keep);
+  for (size_t i = 0; i < keep; ++i) sorted.push_back(std::move(history.events[order[i]]));
+  history.complete = keep == history.events.size() && !stopped && !passed;
+  history.events = std::move(sorted);
   history.skipped = reading.skipped;
   history.error = reading.error;
   return history;
