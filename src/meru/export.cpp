@@ -18,6 +18,7 @@
 #include "frame/record_file.h"
 #include "meru/gear.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 
 namespace rwc::meru {
 namespace {
@@ -129,16 +130,9 @@ class FdSink {
     return buffer_.size() < kBlock || Flush();
   }
   bool Flush() {
-    size_t done = 0;
-    while (ok_ && done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error_ = errno;
-        ok_ = false;
-      } else {
-        done += static_cast<size_t>(n);
-      }
+    if (ok_ && !platform::io::WriteAll(fd_, buffer_.data(), buffer_.size())) {
+      error_ = errno;
+      ok_ = false;
     }
     buffer_.clear();
     return ok_;
