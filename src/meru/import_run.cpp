@@ -103,18 +103,7 @@ bool WritePending(const std::filesystem::path& path, std::string_view text, std:
     error = std::strerror(errno);
     return false;
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-    } else {
-      done += static_cast<size_t>(w);
-    }
-  }
-  ok = ok && platform::io::FlushData(fd);
+  bool ok = platform::io::WriteAll(fd, text.data(), text.size()) && platform::io::FlushData(fd);
   if (!ok) error = std::strerror(errno);
   ::close(fd);
   if (ok) {
