@@ -261,6 +261,17 @@ bool LocaleIsUtf8() {
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys here, not flow control; Enter stays 13. Ctrl+C and
+// Ctrl+Z keep their signals.
+void TakeControlKeys() {
+  termios modes{};
+  ::tcgetattr(STDIN_FILENO, &modes);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  ::def_prog_mode();
+}
+
 }  // namespace
 
 bool TerminalDevice::CheckTerminal(std::string& error) {
@@ -301,6 +312,35 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
 
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = LocaleIsUtf8();
+  SetUpDecoder(utf8);
+  ::tcgetattr(STDIN_FILENO, &g_shell_modes);
+  if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw TerminalError(std::string("cannot set up the terminal: ") + std::strerror(errno));
+  }
+  // Before curses starts, so that it leaves these signals to us.
+  InstallHandlers();
+  StartCurses();
+  TakeControlKeys();
+  ReadCapabilities(utf8);
+  int keyboard_type = 0;
+  linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
+  AskAboutRepeat();
+  viewport_ = ViewportFor(LINES, COLS);
+  too_small_ = !viewport_.fits;
+  SetUpPainter();
+  if (glyphs_ == terminal::GlyphSet::kLineDrawing) Put(Capability("enacs"));
+  Put(Capability("smkx"));
+  BuildRestore(reset_cursor_style_, ShrinkBack());
+  g_device = this;
+  g_active = 1;
+  if (!g_exit_hook) {
+    g_exit_hook = true;
+    std::atexit(RestoreAtExit);
+  }
+  AskForFullHeight();
+}
+
+void TerminalDevice::SetUpDecoder(bool utf8) {
   const auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
@@ -308,12 +348,9 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   decoder_ =
       KeyDecoder(utf8, EscDelay(std::getenv("ESCDELAY"), set("SSH_CONNECTION") || set("SSH_TTY")));
   if (!utf8) decoder_.SetEightBitCharacters(EightBitCharactersOfLocale());
-  ::tcgetattr(STDIN_FILENO, &g_shell_modes);
-  if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-    throw TerminalError(std::string("cannot set up the terminal: ") + std::strerror(errno));
-  }
-  // Before curses starts, so that it leaves these signals to us.
-  InstallHandlers();
+}
+
+void TerminalDevice::StartCurses() {
   SCREEN* screen = ::newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     RemoveHandlers();
@@ -346,16 +383,9 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
   // screen is drawn without it, so let it speak now.
   ::wnoutrefresh(stdscr);
   ::doupdate();
+}
 
-  // Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys here, not flow control; Enter stays 13. Ctrl+C and
-  // Ctrl+Z keep their signals.
-  termios modes{};
-  ::tcgetattr(STDIN_FILENO, &modes);
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-  modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-  ::def_prog_mode();
-
+void TerminalDevice::ReadCapabilities(bool utf8) {
   if (utf8) {
     glyphs_ = terminal::GlyphSet::kUnicode;
   } else {
@@ -371,22 +401,6 @@ TerminalDevice::TerminalDevice(Console& console) : console_(console) {
     set_cursor_style_ = style;
     reset_cursor_style_ = Capability("Se");
   }
-  int keyboard_type = 0;
-  linux_console_ = ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboard_type) == 0;
-  AskAboutRepeat();
-  viewport_ = ViewportFor(LINES, COLS);
-  too_small_ = !viewport_.fits;
-  SetUpPainter();
-  if (glyphs_ == terminal::GlyphSet::kLineDrawing) Put(Capability("enacs"));
-  Put(Capability("smkx"));
-  BuildRestore(reset_cursor_style_, ShrinkBack());
-  g_device = this;
-  g_active = 1;
-  if (!g_exit_hook) {
-    g_exit_hook = true;
-    std::atexit(RestoreAtExit);
-  }
-  AskForFullHeight();
 }
 
 TerminalDevice::~TerminalDevice() {

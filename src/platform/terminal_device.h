@@ -69,6 +69,12 @@ class TerminalDevice : public Device {
   // The bytes that give the terminal's cursor the console's shape and visibility, before (when
   // it is being hidden) and after (when shown) the cells are drawn.
   void CursorChange(std::string& before, std::string& after);
+  // The key decoder for the locale's encoding and ESCDELAY (longer over ssh).
+  void SetUpDecoder(bool utf8);
+  // Curses, set up to pass bytes on as they come and to leave the drawing to the painter.
+  void StartCurses();
+  // The glyph set and the cursor's strings, from the locale and terminfo.
+  void ReadCapabilities(bool utf8);
   void SetUpPainter();
   // Sleeps until a byte arrives, a signal wants attention, or until (a Now() time) passes;
   // until < 0 means no limit. Reads what arrived into the decoder.
