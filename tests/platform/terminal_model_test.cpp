@@ -234,6 +234,7 @@ TEST(PainterOnAnEmulator, RunsGoAsRepeatsAndErasesOnlyWhereTheTerminalHasThem) {
   console.Fill(4, 13, 196, 30, {7, 1});               // a frame's line
   console.Fill(6, 1, ' ', kColumns, {0, 3});          // a pointer's bar
   console.Write(6, 3, "\x10   1   Johnson", {0, 3});  // and its text
+  console.Fill(10, 21, 219, 40, {4, 1});              // a bar chart's full blocks
   struct Case {
     Capabilities terminal;
     bool repeats, erases_lines;
@@ -252,6 +253,8 @@ TEST(PainterOnAnEmulator, RunsGoAsRepeatsAndErasesOnlyWhereTheTerminalHasThem) {
     const std::string bytes = painter.Update(console, std::nullopt);
     EXPECT_EQ(bytes.find("\x1b[29b") != std::string::npos, c.repeats) << c.terminal.name;
     EXPECT_EQ(bytes.find("\x1b[K") != std::string::npos, c.erases_lines) << c.terminal.name;
+    // Red full blocks go as blanks on red, which repeat as one byte.
+    EXPECT_EQ(bytes.find("\x1b[41m \x1b[39b") != std::string::npos, c.repeats) << c.terminal.name;
     // Without erasing in the background, every cell is written as ever.
     if (!c.terminal.background_erase) {
       EXPECT_EQ(bytes.find('X'), std::string::npos) << c.terminal.name;
