@@ -529,6 +529,72 @@ void Painter::ClearFor(std::string& out, const std::array<TermCell, kRows * kCol
   shown_valid_ = true;
 }
 
+size_t Painter::LineDrawingStandIn(TermCell& repeated) const {
+  if (glyphs_ != GlyphSet::kUnicode) return 0;
+  const char32_t ch = repeated.glyph.ch;
+  const char letter = ch == U'\u2500' ? 'q' : ch == U'\u2592' ? 'a' : 0;
+  if (letter == 0 || line_drawing_map_[static_cast<size_t>(letter)] == 0 ||
+      strings_.enter_line_drawing.empty())
+    return 0;
+  repeated.glyph = Glyph{static_cast<char32_t>(letter), true};
+  return strings_.enter_line_drawing.size() + strings_.exit_line_drawing.size();
+}
+
+bool Painter::BlocksAsBlanks(const TermCell& cell, int count, size_t& best, std::string& sequence,
+                             TermCell& repeated) const {
+  if (cell.glyph != Glyph{U'\u2588', false} || colors_ < 16 || cell.look.reverse ||
+      cell.look.blink || cell.look.bold || cell.look.fg < 0)
+    return false;
+  CellLook on_color = cell.look;
+  on_color.bg = cell.look.fg;
+  const CellLook blank_look = BlankLook(on_color, false);
+  std::string repeat = strings_.repeat(count - 1);
+  const size_t there = RenditionChange(state_.rendition, blank_look, strings_.renditions).size();
+  const size_t back = RenditionChange(blank_look, cell.look, strings_.renditions).size();
+  const size_t plain = RenditionChange(state_.rendition, cell.look, strings_.renditions).size();
+  if (repeat.empty() || there + 1 + repeat.size() + back >= plain + best) return false;
+  best = there + 1 + repeat.size() + back - plain;
+  sequence = std::move(repeat);
+  repeated = TermCell{Glyph{}, on_color};
+  return true;
+}
+
+void Painter::WriteRepeat(std::string& out, size_t first, int column, int last,
+                          const TermCell& repeated, const std::string& sequence) {
+  const TermCell& cell = wanted_[first];
+  TermCell written = Emit(out, repeated, false);
+  // The same glyph, whichever set drew it; blocks drawn as blanks on their colour.
+  if (IsBlank(repeated.glyph) && !IsBlank(cell.glyph)) written = cell;
+  written.glyph = cell.glyph;
+  out += sequence;
+  for (int c = column; c <= last; ++c) shown_[first + static_cast<size_t>(c - column)] = written;
+  // Some terminals (libvterm among them) wait to wrap after a repeat that ends one short of
+  // the last column, as if it had filled the row: the cursor is then not known either.
+  const int count = last - column + 1;
+  if (column + count >= kColumns) {
+    state_.row = state_.column = 0;
+  } else {
+    state_.column = column + count;
+  }
+}
+
+void Painter::WriteErase(std::string& out, size_t first, int column, int end,
+                         const std::string& sequence) {
+  const TermCell& cell = wanted_[first];
+  // Erased cells take the current colours and no attributes; any foreground will do.
+  CellLook look = cell.look;
+  if (state_.rendition && !state_.rendition->reverse && !state_.rendition->blink) {
+    look = *state_.rendition;
+    look.bg = cell.look.bg;
+  }
+  SetRendition(out, look);
+  out += sequence;
+  CellLook erased = *state_.rendition;
+  erased.bold = erased.blink = erased.reverse = false;
+  for (int c = column; c <= end; ++c)
+    shown_[first + static_cast<size_t>(c - column)] = TermCell{Glyph{}, erased};
+}
+
 bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_end,
                       bool more_on_row) {
   const size_t first = static_cast<size_t>((row - 1) * kColumns + (column - 1));
@@ -544,18 +610,9 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
   size_t best = glyph_bytes * static_cast<size_t>(count);
   std::string sequence;
   // A repeat repeats one byte's character, as terminfo has it: some terminals (tmux) repeat no
-  // other. A line or the shaded background in UTF-8 may go through the line-drawing set, whose
-  // line and checkerboard are the same glyphs, where the terminal's acsc has them.
+  // other.
   TermCell repeated = cell;
-  size_t switching = 0;
-  if (glyph_bytes > 1 && glyphs_ == GlyphSet::kUnicode) {
-    const char letter = cell.glyph.ch == U'\u2500' ? 'q' : cell.glyph.ch == U'\u2592' ? 'a' : 0;
-    if (letter != 0 && line_drawing_map_[static_cast<size_t>(letter)] != 0 &&
-        !strings_.enter_line_drawing.empty()) {
-      repeated.glyph = Glyph{static_cast<char32_t>(letter), true};
-      switching = strings_.enter_line_drawing.size() + strings_.exit_line_drawing.size();
-    }
-  }
+  const size_t switching = glyph_bytes > 1 ? LineDrawingStandIn(repeated) : 0;
   if (strings_.repeat && count > 1 && (glyph_bytes == 1 || repeated.glyph.line_drawing)) {
     std::string repeat = strings_.repeat(count - 1);
     const size_t cost = (repeated.glyph.line_drawing ? 1 + switching : glyph_bytes) + repeat.size();
@@ -565,25 +622,9 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
       sequence = std::move(repeat);
     }
   }
-  // A run of full blocks looks the same as blanks on the block's colour, which repeat as one
-  // byte. Worth it only where the change of background there and back costs less than the run's
-  // glyphs; with 16 colours and more, where the block's colour is a background colour too.
   if (strings_.repeat && count > 1 && glyph_bytes > 1 && way == Way::kOneByOne &&
-      cell.glyph == Glyph{U'\u2588', false} && colors_ >= 16 && !cell.look.reverse &&
-      !cell.look.blink && !cell.look.bold && cell.look.fg >= 0) {
-    CellLook on_color = cell.look;
-    on_color.bg = cell.look.fg;
-    const CellLook blank_look = BlankLook(on_color, false);
-    std::string repeat = strings_.repeat(count - 1);
-    const size_t there = RenditionChange(state_.rendition, blank_look, strings_.renditions).size();
-    const size_t back = RenditionChange(blank_look, cell.look, strings_.renditions).size();
-    const size_t plain = RenditionChange(state_.rendition, cell.look, strings_.renditions).size();
-    if (!repeat.empty() && there + 1 + repeat.size() + back < plain + best) {
-      best = there + 1 + repeat.size() + back - plain;
-      way = Way::kRepeat;
-      sequence = std::move(repeat);
-      repeated = TermCell{Glyph{}, on_color};
-    }
+      BlocksAsBlanks(cell, count, best, sequence, repeated)) {
+    way = Way::kRepeat;
   }
   const bool erasable = Erases() && IsBlank(cell.glyph) && !cell.look.reverse && !cell.look.blink;
   if (erasable && strings_.erase_cells) {
@@ -603,42 +644,42 @@ bool Painter::SendRun(std::string& out, int row, int column, int last, bool to_e
   switch (way) {
     case Way::kOneByOne:
       return false;
-    case Way::kRepeat: {
-      TermCell written = Emit(out, repeated, false);
-      // The same glyph, whichever set drew it; blocks drawn as blanks on their colour.
-      if (IsBlank(repeated.glyph) && !IsBlank(cell.glyph)) written = cell;
-      written.glyph = cell.glyph;
-      out += sequence;
-      for (int c = column; c <= last; ++c)
-        shown_[first + static_cast<size_t>(c - column)] = written;
-      // Some terminals (libvterm among them) wait to wrap after a repeat that ends one short of
-      // the last column, as if it had filled the row: the cursor is then not known either.
-      if (column + count >= kColumns) {
-        state_.row = state_.column = 0;
-      } else {
-        state_.column = column + count;
-      }
+    case Way::kRepeat:
+      WriteRepeat(out, first, column, last, repeated, sequence);
       return true;
-    }
     case Way::kEraseCells:
-    case Way::kEraseLine: {
-      // Erased cells take the current colours and no attributes; any foreground will do.
-      CellLook look = cell.look;
-      if (state_.rendition && !state_.rendition->reverse && !state_.rendition->blink) {
-        look = *state_.rendition;
-        look.bg = cell.look.bg;
-      }
-      SetRendition(out, look);
-      out += sequence;
-      CellLook erased = *state_.rendition;
-      erased.bold = erased.blink = erased.reverse = false;
-      const int end = way == Way::kEraseLine ? kColumns : last;
-      for (int c = column; c <= end; ++c)
-        shown_[first + static_cast<size_t>(c - column)] = TermCell{Glyph{}, erased};
+    case Way::kEraseLine:
+      WriteErase(out, first, column, way == Way::kEraseLine ? kColumns : last, sequence);
       return true;
-    }
   }
   return false;
+}
+
+void Painter::Reach(std::string& out, int row, int column) {
+  const size_t index = static_cast<size_t>((row - 1) * kColumns + (column - 1));
+  const State before = state_;
+  std::string moved;
+  MoveTo(moved, row, column);
+  const State after_move = state_;
+  state_ = before;
+  // Writing the unchanged cells in between again may be cheaper than moving over them.
+  const int gap = column - state_.column;
+  if (state_.row == row && gap > 0 && gap <= kLongestGap) {
+    std::string written;
+    std::array<TermCell, kLongestGap> rewritten;
+    for (int i = 0; i < gap; ++i) {
+      rewritten[static_cast<size_t>(i)] =
+          Emit(written, shown_[index - static_cast<size_t>(gap - i)], false);
+    }
+    if (written.size() <= moved.size()) {
+      out += written;
+      for (int i = 0; i < gap; ++i)
+        shown_[index - static_cast<size_t>(gap - i)] = rewritten[static_cast<size_t>(i)];
+      return;
+    }
+  }
+  out += moved;
+  state_ = after_move;
 }
 
 std::string Painter::Update(const Console& next, std::optional<std::pair<int, int>> cursor) {
@@ -667,34 +708,7 @@ std::string Painter::Update(const Console& next, std::optional<std::pair<int, in
       const TermCell& wanted = wanted_[index];
       const bool under_cursor = at_cursor(row, column);
       if (!changed(row, column) || unwritable(row, column)) continue;
-      if (state_.row != row || state_.column != column) {
-        const State before = state_;
-        std::string moved;
-        MoveTo(moved, row, column);
-        const State after_move = state_;
-        state_ = before;
-        // Writing the unchanged cells in between again may be cheaper than moving over them.
-        const int gap = column - state_.column;
-        if (state_.row == row && gap > 0 && gap <= kLongestGap) {
-          std::string written;
-          std::array<TermCell, kLongestGap> rewritten;
-          for (int i = 0; i < gap; ++i) {
-            rewritten[static_cast<size_t>(i)] =
-                Emit(written, shown_[index - static_cast<size_t>(gap - i)], false);
-          }
-          if (written.size() <= moved.size()) {
-            out += written;
-            for (int i = 0; i < gap; ++i)
-              shown_[index - static_cast<size_t>(gap - i)] = rewritten[static_cast<size_t>(i)];
-          } else {
-            out += moved;
-            state_ = after_move;
-          }
-        } else {
-          out += moved;
-          state_ = after_move;
-        }
-      }
+      if (state_.row != row || state_.column != column) Reach(out, row, column);
       if (runs && !under_cursor) {
         // The like cells from here on, up to the last of them that needs sending.
         int last = column;

@@ -176,6 +176,9 @@ class Painter {
   // the cursor; returns what the terminal then shows there.
   TermCell Emit(std::string& out, const TermCell& cell, bool under_cursor);
   void MoveTo(std::string& out, int row, int column);
+  // Takes the cursor to row and column: moved there, or through the cells before it written
+  // again where that is shorter.
+  void Reach(std::string& out, int row, int column);
   // The rendition a blank is written in: its own, or the current one where that looks the same.
   CellLook BlankLook(const CellLook& wanted, bool under_cursor) const;
   void SetRendition(std::string& out, const CellLook& look);
@@ -185,6 +188,22 @@ class Painter {
   // erase when that is the cheapest; returns false, sending nothing, where writing them one by one
   // is. to_end: the rest of the row is like them too; more_on_row: something after them changes.
   bool SendRun(std::string& out, int row, int column, int last, bool to_end, bool more_on_row);
+  // In UTF-8 a line or the shaded background may be repeated through the line-drawing set,
+  // whose line and checkerboard are the same glyphs, where the terminal's acsc has them: then
+  // repeated takes the set's letter, and the bytes of switching to the set and back are returned.
+  size_t LineDrawingStandIn(TermCell& repeated) const;
+  // A run of full blocks looks the same as blanks on the block's colour, which repeat as one
+  // byte. Worth it only where the change of background there and back costs less than the run's
+  // glyphs; with 16 colours and more, where the block's colour is a background colour too. When it
+  // is, best takes its cost, sequence the repeat and repeated the blank that stands in.
+  bool BlocksAsBlanks(const TermCell& cell, int count, size_t& best, std::string& sequence,
+                      TermCell& repeated) const;
+  // The run of the wanted cells from first (at column) to last, as repeated written once and
+  // the repeat's sequence.
+  void WriteRepeat(std::string& out, size_t first, int column, int last, const TermCell& repeated,
+                   const std::string& sequence);
+  // The run of the wanted cells from first (at column) to end, erased by sequence.
+  void WriteErase(std::string& out, size_t first, int column, int end, const std::string& sequence);
   bool Erases() const;
   // Where the cursor is after the clear.
   void HomeAfterClear();
