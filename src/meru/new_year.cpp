@@ -65,6 +65,40 @@ std::string TopYearsLine(const frame::ParticipantRecord& r) {
   return line + ".";
 }
 
+// Whether the user wants the year new_year begun for r: asked once, and again when that year is
+// later than the computer's calendar year.
+bool Confirmed(MeruState& s, const frame::ParticipantRecord& r, int16_t new_year,
+               const std::string& name, const std::function<void()>& redraw_menu) {
+  if (!AskYesNo(s, kBoxTop, kBoxInner,
+                {"Begin the year " + Year(new_year) + " for " + name + "?", "",
+                 Year(r.CurYear) + " becomes the previous year with " +
+                     DistanceText(r.CurYearDistance, r.UnitsCode) + ".",
+                 TopYearsLine(r), "The distance of " + Year(new_year) + " starts at 0."},
+                {kHelp, redraw_menu})) {
+    return false;
+  }
+  const int16_t calendar_year = CalendarYear();
+  if (new_year <= calendar_year) return true;
+  redraw_menu();
+  return AskYesNo(s, kBoxTop, kBoxInner,
+                  {"The year " + Year(new_year) + " is later than this computer's calendar year, " +
+                       Year(calendar_year) + ".",
+                   "If the new year has been begun already, answer N.", "",
+                   "Begin " + Year(new_year) + " for " + name + " all the same?"});
+}
+
+void SayBegun(MeruState& s, const SaveResult& result, const std::string& name,
+              frame::journal::Appended journaled) {
+  if (result.disk_error) {
+    SayDiskError(s,
+                 "The year " + Year(result.record.CurYear) +
+                     " has begun, but the disk reported an error: check the disk.",
+                 journaled);
+  } else {
+    SayDone(s, "The year " + Year(result.record.CurYear) + " has begun for " + name, journaled);
+  }
+}
+
 }  // namespace
 
 void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu) {
@@ -83,25 +117,7 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
     return;
   }
   const std::string name = platform::cp437::ToUtf8(Trimmed(frame::DisplayName(r)));
-  if (!AskYesNo(s, kBoxTop, kBoxInner,
-                {"Begin the year " + Year(after.CurYear) + " for " + name + "?", "",
-                 Year(r.CurYear) + " becomes the previous year with " +
-                     DistanceText(r.CurYearDistance, r.UnitsCode) + ".",
-                 TopYearsLine(r), "The distance of " + Year(after.CurYear) + " starts at 0."},
-                {kHelp, redraw_menu})) {
-    return;
-  }
-  const int16_t calendar_year = CalendarYear();
-  if (after.CurYear > calendar_year) {
-    redraw_menu();
-    if (!AskYesNo(s, kBoxTop, kBoxInner,
-                  {"The year " + Year(after.CurYear) +
-                       " is later than this computer's calendar year, " + Year(calendar_year) + ".",
-                   "If the new year has been begun already, answer N.", "",
-                   "Begin " + Year(after.CurYear) + " for " + name + " all the same?"})) {
-      return;
-    }
-  }
+  if (!Confirmed(s, r, after.CurYear, name, redraw_menu)) return;
   if (!s.DataPath("rwc.db2")) {
     s.Fail("Drive B: is not ready: the year was not changed.");
     return;
@@ -136,14 +152,7 @@ void NewYearDialog(MeruState& s, int n, const std::function<void()>& redraw_menu
            Year(result.record.CurYear) + " meanwhile.");
     return;
   }
-  if (result.disk_error) {
-    SayDiskError(s,
-                 "The year " + Year(result.record.CurYear) +
-                     " has begun, but the disk reported an error: check the disk.",
-                 journaled);
-  } else {
-    SayDone(s, "The year " + Year(result.record.CurYear) + " has begun for " + name, journaled);
-  }
+  SayBegun(s, result, name, journaled);
 }
 
 }  // namespace rwc::meru
