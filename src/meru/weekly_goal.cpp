@@ -87,6 +87,30 @@ void Draw(MeruState& s, const frame::ParticipantRecord& r) {
   DrawKeyBar(s, kKeys);
 }
 
+// What is wrong with the figures typed, in words; empty when the goal can be saved. A figure left
+// as it was is not checked: it keeps its stored value.
+std::string Problem(const frame::ParticipantRecord& r, bool distance_changed,
+                    std::optional<float> distance, bool rate_changed, std::optional<float> rate) {
+  const bool cycler = frame::IsCycler(r.ActivityCode);
+  const std::string unit(frame::UnitPlural(r.UnitsCode));
+  if (distance_changed && !distance) return "Type the distance as a number, such as 25 or 12.5.";
+  if (distance_changed && !ShownByWeekstat(*distance)) {
+    return "The distance can be at most " + std::string(kLargestGoal) + " " + unit +
+           ": weekstat shows no more.";
+  }
+  if (rate_changed && !rate) {
+    return cycler ? "Type the speed as a number, such as 15 or 15.5."
+                  : "Type the pace as minutes:seconds (8:30) or as minutes (8.5).";
+  }
+  if (rate_changed && !ShownByWeekstat(*rate)) {
+    return cycler ? "The speed can be at most " + std::string(kLargestGoal) + " " + unit +
+                        " per hour: weekstat shows no more."
+                  : "The pace can be at most " + std::string(kLargestGoal) + " minutes per " +
+                        std::string(frame::UnitSingular(r.UnitsCode)) + ": weekstat shows no more.";
+  }
+  return "";
+}
+
 }  // namespace
 
 void WeeklyGoalScreen(MeruState& s, int n) {
@@ -109,24 +133,9 @@ void WeeklyGoalScreen(MeruState& s, int n) {
   hooks.check = [&]() -> std::optional<int> {
     distance = ParseDecimal(text(0));
     rate = cycler ? ParseDecimal(text(1)) : ParsePace(text(1));
-    const std::string unit(frame::UnitPlural(r.UnitsCode));
-    if (changed(0) && !distance) {
-      s.Fail("Type the distance as a number, such as 25 or 12.5.");
-    } else if (changed(0) && !ShownByWeekstat(*distance)) {
-      s.Fail("The distance can be at most " + std::string(kLargestGoal) + " " + unit +
-             ": weekstat shows no more.");
-    } else if (changed(1) && !rate) {
-      s.Fail(cycler ? "Type the speed as a number, such as 15 or 15.5."
-                    : "Type the pace as minutes:seconds (8:30) or as minutes (8.5).");
-    } else if (changed(1) && !ShownByWeekstat(*rate)) {
-      s.Fail(cycler
-                 ? "The speed can be at most " + std::string(kLargestGoal) + " " + unit +
-                       " per hour: weekstat shows no more."
-                 : "The pace can be at most " + std::string(kLargestGoal) + " minutes per " +
-                       std::string(frame::UnitSingular(r.UnitsCode)) + ": weekstat shows no more.");
-    } else {
-      return std::nullopt;
-    }
+    const std::string problem = Problem(r, changed(0), distance, changed(1), rate);
+    if (problem.empty()) return std::nullopt;
+    s.Fail(problem);
     DrawMessage(s);
     return changed(0) && !(distance && ShownByWeekstat(*distance)) ? 0 : 1;
   };
