@@ -2,7 +2,6 @@
 #include "import/import.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,6 +13,7 @@
 #include <system_error>
 
 #include "import/reader.h"
+#include "platform/file_io.h"
 
 namespace rwc::import {
 namespace {
@@ -210,14 +210,14 @@ FileResult ReadFile(const std::filesystem::path& path) {
   if (!kind) {
     result = Unknown(name);
   } else {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    // Opened without waiting: a FIFO named like an activity file would hold the import for ever.
+    const platform::io::RegularFile file = platform::io::OpenRegular(path, O_RDONLY);
+    if (file.fd < 0 && file.error != 0) {
       result = Refused(name, RefusalKind::kUnreadable,
-                       std::string("could not be read: ") + std::strerror(errno));
-    } else if (!S_ISREG(st.st_mode)) {
+                       std::string("could not be read: ") + std::strerror(file.error));
+    } else if (file.fd < 0) {
       result = Refused(name, RefusalKind::kUnreadable, "could not be read: it is not a file");
-    } else if (static_cast<std::uint64_t>(st.st_size) > kLargestFile) {
+    } else if (static_cast<std::uint64_t>(file.info.st_size) > kLargestFile) {
       result = Refused(name, RefusalKind::kTooLarge, "is over 64 MB");
     } else {
       Pump pump(name, *kind);
@@ -225,26 +225,26 @@ FileResult ReadFile(const std::filesystem::path& path) {
       std::uint64_t total = 0;
       bool failed = false;
       for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        size_t n = 0;
+        if (!platform::io::ReadAll(file.fd, buffer.data(), buffer.size(), n)) {
           result = Refused(name, RefusalKind::kUnreadable,
                            std::string("could not be read: ") + std::strerror(errno));
           failed = true;
           break;
         }
         if (n == 0) break;
-        total += static_cast<std::uint64_t>(n);
+        total += n;
         if (total > kLargestFile) {  // it grew while being read
           result = Refused(name, RefusalKind::kTooLarge, "is over 64 MB");
           failed = true;
           break;
         }
-        if (!pump.Feed({buffer.data(), static_cast<std::size_t>(n)})) break;
+        if (!pump.Feed({buffer.data(), n})) break;
+        if (n < buffer.size()) break;  // the end of the file
       }
       if (!failed) result = pump.Finish();
     }
-    if (fd >= 0) ::close(fd);
+    if (file.fd >= 0) ::close(file.fd);
   }
   result.path = path;
   return result;

@@ -2,6 +2,7 @@
 // large to read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -136,6 +137,12 @@ TEST_F(Folder, WhatCannotBeReadSaysWhy) {
   Write("notes.txt", "x");
   EXPECT_EQ(ReadFile(root_ / "notes.txt").refusals.at(0).kind, RefusalKind::kNotActivity);
   EXPECT_TRUE(ReadPath(root_).empty());  // a folder without activity files gives nothing
+  // A FIFO named like an activity file is refused at once instead of holding the import until
+  // something writes to it.
+  ASSERT_EQ(::mkfifo((root_ / "pipe.fit").c_str(), 0600), 0);
+  const auto pipe = ReadFile(root_ / "pipe.fit");
+  ASSERT_EQ(pipe.refusals.size(), 1u);
+  EXPECT_EQ(pipe.refusals[0].Line(), "pipe.fit could not be read: it is not a file");
 }
 
 }  // namespace
