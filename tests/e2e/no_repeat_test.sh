@@ -47,9 +47,9 @@ screens_of() {
   done
 }
 
-for spec in "evlog:F1" "weekstat:F2" "lifestat:F1" "meru:Down Enter"; do
-  program=${spec%%:*}
-  keys=$(echo "${spec#*:}" | tr ' ' '\n')
+for run in "evlog:F1" "weekstat:F2" "lifestat:F1" "meru:Down Enter"; do
+  program=${run%%:*}
+  keys=$(echo "${run#*:}" | tr ' ' '\n')
   echo "== $program: the same screens through a terminal that ignores the repeat"
   screens_of "" "$program" "$keys" >"$work/repeating"
   screens_of "" "$work/no_repeat $program" "$keys" >"$work/ignoring"
