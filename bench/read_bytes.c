@@ -8,6 +8,7 @@
 #include <ftw.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -36,14 +37,14 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: bench_read_bytes PATH\n");
     return 2;
   }
-  struct timespec a, b;
-  clock_gettime(CLOCK_MONOTONIC, &a);
+  struct timeval a, b;
+  gettimeofday(&a, NULL);
   if (nftw(argv[1], read_one, 16, FTW_PHYS) != 0) {
     perror(argv[1]);
     return 1;
   }
-  clock_gettime(CLOCK_MONOTONIC, &b);
-  const long long us = (long long)(b.tv_sec - a.tv_sec) * 1000000 + (b.tv_nsec - a.tv_nsec) / 1000;
+  gettimeofday(&b, NULL);
+  const long long us = (long long)(b.tv_sec - a.tv_sec) * 1000000 + (b.tv_usec - a.tv_usec);
   /* The high-water mark of this program's own memory, not of the process it was started from. */
   long peak_kb = -1;
   char line[256];
