@@ -8,8 +8,8 @@
 #include <ftw.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <sys/time.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
