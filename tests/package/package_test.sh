@@ -70,7 +70,12 @@ done
 zcat "$root/usr/share/man/man1/meru.1.gz" | grep -q '^\.TH MERU 1' || fail "meru.1.gz is no manual page"
 completions=$(bash -c ". '$root/usr/share/bash-completion/completions/meru'
   COMP_WORDS=(meru --ex); COMP_CWORD=1; _rwc_fitness_log; echo \"\${COMPREPLY[*]}\"")
-[ "$completions" = "--export --export-history" ] || fail "meru --ex completes to: $completions"
+[ "$completions" = "--export --export-history --export-gear" ] ||
+  fail "meru --ex completes to: $completions"
+completions=$(bash -c ". '$root/usr/share/bash-completion/completions/meru'
+  COMP_WORDS=(meru --import --); COMP_CWORD=2; _rwc_fitness_log; echo \"\${COMPREPLY[*]}\"")
+[ "$completions" = "--record --dry-run --week --gear" ] ||
+  fail "meru --import -- completes to: $completions"
 completions=$(bash -c ". '$root/usr/share/bash-completion/completions/evlog'
   COMP_WORDS=(evlog --); COMP_CWORD=1; _rwc_fitness_log; echo \"\${COMPREPLY[*]}\"")
 [ "$completions" = "--help --version" ] || fail "evlog -- completes to: $completions"
