@@ -144,17 +144,6 @@ constexpr std::array<std::string_view, 18> kFormHelp{
 };
 static_assert(screen::EveryLineFitsIn(kFormHelp, kHelpTextWidth));
 
-std::string Trim(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string RightAligned(std::string text, size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
 std::string DateText(const std::optional<std::chrono::year_month_day>& date) {
   if (!date) return "";
   return screen::TwoDigits(static_cast<int>(unsigned(date->month()))) + "-" +
@@ -165,12 +154,12 @@ std::string DateText(const std::optional<std::chrono::year_month_day>& date) {
 // A figure as it is typed back in: "12.5", "" for 0.
 std::string FigureText(double value) {
   if (value == 0) return "";
-  return Trim(screen::FormatNumber("######.#", value));
+  return TrimBlanks(screen::FormatNumber("######.#", value));
 }
 
 // Digits with at most one decimal point, to a tenth; empty text is 0.
 std::optional<double> ParseFigure(std::string_view text) {
-  const std::string trimmed = Trim(std::string(text));
+  const std::string trimmed = TrimBlanks(std::string(text));
   if (trimmed.empty()) return 0.0;
   if (trimmed == ".") return std::nullopt;
   double value = 0;
@@ -247,7 +236,7 @@ std::string GearLine(const GearPage& p, size_t index) {
   line += RightAligned(DateText(use.last), kDateWidth) + " ";
   const double retire = GearDistanceIn(g.retire_distance, g.unit, p.unit);
   line += RightAligned(g.retired    ? std::string(kRetired)
-                       : retire > 0 ? Trim(screen::FormatNumber("######", retire))
+                       : retire > 0 ? TrimBlanks(screen::FormatNumber("######", retire))
                                     : std::string(),
                        kRetireWidth);
   return line;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "meru/history.h"
+#include "meru/records.h"
 #include "screen/number_format.h"
 
 namespace rwc::meru {
@@ -32,11 +33,6 @@ std::string DateText(std::chrono::year_month_day date) {
   return screen::TwoDigits(static_cast<int>(unsigned(date.month()))) + "-" +
          screen::TwoDigits(static_cast<int>(unsigned(date.day()))) + "-" +
          std::to_string(static_cast<int>(date.year()));
-}
-
-std::string RightAligned(std::string text, size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
 }
 
 }  // namespace

@@ -150,11 +150,6 @@ std::string DateText(std::chrono::year_month_day date) {
          screen::IntegerText(static_cast<int32_t>(static_cast<int>(date.year())));
 }
 
-std::string RightAligned(std::string text, size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
 int64_t TotalSeconds(const Entry& e) {
   return std::llabs(static_cast<int64_t>(e.hours) * 3600 + static_cast<int64_t>(e.minutes) * 60 +
                     static_cast<int64_t>(e.seconds));

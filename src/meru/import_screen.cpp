@@ -216,17 +216,6 @@ constexpr std::array<std::string_view, 45> kListHelp{
 };
 static_assert(screen::EveryLineFitsIn(kListHelp, kHelpTextWidth));
 
-std::string Trim(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string RightAligned(std::string text, size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
 // UTF-8 cut or padded to width characters of the screen.
 std::string Fitted(std::string_view utf8, size_t width) {
   std::string text = platform::cp437::FromUtf8(utf8);
@@ -260,7 +249,7 @@ std::string RateText(const PlannedActivity& p, char activity) {
   const double seconds = p.hours * 3600.0 + p.minutes * 60.0 + p.seconds;
   if (distance <= 0 || seconds <= 0) return "";
   if (frame::IsCycler(activity)) {
-    return Trim(screen::FormatNumber("####.#", distance * 3600.0 / seconds));
+    return TrimBlanks(screen::FormatNumber("####.#", distance * 3600.0 / seconds));
   }
   const auto pace = static_cast<int64_t>(screen::NearestWhole(seconds / distance));
   if (pace >= 100 * 60) return "";
@@ -392,7 +381,8 @@ std::optional<fs::path> AskPath(MeruState& s, const frame::ParticipantRecord& r)
         case FieldExit::kCtrlRight:
           break;
         case FieldExit::kEnter: {
-          const std::string typed = Trim(platform::cp437::ToUtf8(std::get<TextField>(field).text));
+          const std::string typed =
+              TrimBlanks(platform::cp437::ToUtf8(std::get<TextField>(field).text));
           if (!typed.empty()) return fs::path(typed);
           screen::Beep(s.ui);
           break;
@@ -522,7 +512,7 @@ void DrawList(ImportPage& p) {
     const std::string name = p.GearOf(*pointed);
     const std::string shown = name.empty()
                                   ? std::string(kNoGear)
-                                  : Trim(Fitted(name, frame::gear::kNameWidth)) +
+                                  : TrimBlanks(Fitted(name, frame::gear::kNameWidth)) +
                                         std::string(name == p.current_gear ? kCurrentGear : "");
     screen::Print(ui, kPositionRow, kGearColumn, std::string(kGearLabel) + shown,
                   BackgroundColor(p.s));
@@ -584,8 +574,8 @@ void DrawPick(ImportPage& p, const PlannedActivity& planned,
               const std::vector<std::string>& options, size_t pointed, size_t first) {
   const std::string heading =
       std::string(kPickFor) + DateText(planned.date) + ", " +
-      Trim(Fitted(p.read.sports[planned.activity], kSportWidth)) + " " +
-      Trim(screen::FormatNumber("####.#", static_cast<double>(planned.distance))) + ":";
+      TrimBlanks(Fitted(p.read.sports[planned.activity], kSportWidth)) + " " +
+      TrimBlanks(screen::FormatNumber("####.#", static_cast<double>(planned.distance))) + ":";
   std::vector<std::string> lines{heading, ""};
   const size_t shown = std::min(options.size() - first, static_cast<size_t>(kPickRows));
   for (size_t i = first; i < first + shown; ++i) {

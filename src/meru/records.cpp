@@ -248,6 +248,16 @@ std::string Trimmed(std::string_view field) {
   return std::string(field);
 }
 
+std::string TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return Trimmed(text);
+}
+
+std::string RightAligned(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
 namespace {
 
 double TopDistance(const frame::TopYear& top) {

@@ -37,6 +37,10 @@ void SetName(std::array<char, 20>& field, std::string_view cp437);
 void SetName(std::array<char, 15>& field, std::string_view cp437);
 // A name field without its padding blanks.
 std::string Trimmed(std::string_view field);
+// A text without the blanks before and after it.
+std::string TrimBlanks(std::string_view text);
+// A text with blanks before it to width characters (a longer one as it is).
+std::string RightAligned(std::string text, size_t width);
 // A distance as meru's screens write it in a sentence or a field: "1,234.5", without the blanks
 // that align a column; with a unit, followed by the unit's plural ("1,234.5 miles").
 std::string DistanceText(double value);
