@@ -14,9 +14,12 @@
 #include "frame/journal.h"
 #include "frame/record.h"
 #include "tests/support/bench.h"
+#include "tests/support/csv_split.h"
 
 namespace rwc::meru {
 namespace {
+
+using rwc::testing::SplitCsv;
 
 // An export sink that keeps what it is given.
 ExportSink Into(std::string& text) {
@@ -36,33 +39,6 @@ T At(const std::array<uint8_t, frame::kRecordSize>& b, size_t offset) {
 template <typename T>
 void Put(std::array<uint8_t, frame::kRecordSize>& b, size_t offset, T value) {
   std::memcpy(b.data() + offset, &value, sizeof(T));
-}
-
-// A CSV line split by RFC 4180's rules, written here again so that the test does not lean on the
-// code under test.
-std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        out.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        out.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -14,6 +14,7 @@
 #include "platform/drives.h"
 #include "screen/distance_units.h"
 #include "tests/meru/meru_bench.h"
+#include "tests/support/csv_split.h"
 
 namespace rwc::testing {
 namespace {
@@ -287,30 +288,11 @@ TEST(GearHistory, EachEventsGearAndThePageOfDistancePerGear) {
 // The journal read here again, independently of the code under test: columns found by name in
 // the header, fields split by RFC 4180's rules, events dated on the last day on or before the
 // posting that falls on the weekday logged.
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      out.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
-
 std::vector<std::vector<std::string>> Lines(const std::string& text) {
   std::vector<std::vector<std::string>> lines;
   for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
        start = end + 2) {
-    lines.push_back(Split(text.substr(start, end - start)));
+    lines.push_back(SplitCsv(text.substr(start, end - start)));
   }
   return lines;
 }

@@ -24,6 +24,7 @@
 #include "tests/meru/meru_bench.h"
 #include "tests/support/bench.h"
 #include "tests/support/case_name.h"
+#include "tests/support/csv_split.h"
 #include "tests/support/record_compare.h"
 
 namespace rwc::testing {
@@ -75,26 +76,6 @@ ParticipantRecord Runner() {
 ParticipantRecord InMiles(ParticipantRecord r) {
   r.UnitsCode = 'm';
   return r;
-}
-
-// The columns of a CSV line (RFC 4180), written here again rather than taken from the journal.
-std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      out.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
 }
 
 // The journal's lines below its header, each as its columns by name.
