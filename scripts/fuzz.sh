@@ -39,9 +39,12 @@ for target in number_format_fuzz:64 key_decoder_fuzz:256 fit_decoder_fuzz:8192 x
   esac
   ./bin/"$name" -max_total_time="$seconds" -max_len="${target#*:}" -timeout=1 -print_final_stats=1 \
     "$corpus" $extra >"$build/$name.log" 2>&1 || status=$?
-  tail -n 3 "$build/$name.log"
   if [ "$status" -ne 0 ]; then
+    # The fault's own lines (the check or sanitizer that fired, the stack, the input in base64)
+    # stand at the log's end: a run on another machine leaves nothing else to read.
+    tail -n 80 "$build/$name.log"
     echo "$name found a fault (exit status $status); see $build/$name.log"
     exit "$status"
   fi
+  tail -n 3 "$build/$name.log"
 done
