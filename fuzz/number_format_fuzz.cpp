@@ -201,7 +201,11 @@ void CheckNumberText(double value, std::size_t significant, const std::string& t
     return;
   }
   const long double magnitude = std::fabs(static_cast<long double>(value));
-  const long double tolerance = magnitude * (significant == 7 ? 5.000001e-7L : 5.000001e-15L);
+  // Half a unit in the last significant digit, and room for strtold's own rounding of the text
+  // (half a unit in the 64th bit): a value exactly on a tie, such as 100.0001220703125 shown as
+  // 100.000122070313, lies half a unit away and must not fail on the long double's last bit.
+  const long double half_unit = significant == 7 ? 5e-7L : 5e-15L;
+  const long double tolerance = magnitude * (half_unit + 1e-18L);
   const long double plain_limit = std::pow(10.0L, static_cast<long double>(significant));
   if (body.find('E') != std::string_view::npos) {
     const long double shown = ExponentValue(body, significant);
