@@ -19,11 +19,11 @@ inline double NearestWhole(double value) {
   return std::copysign((magnitude + kNoFraction) - kNoFraction, value);
 }
 
+// The whole part, towards zero. The conversion itself cuts the fraction off; what lies strictly
+// between -32769 and 32768 has a whole part that fits (and a NaN fails both comparisons).
 inline std::optional<int16_t> TruncateToInt16(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  const double whole = std::trunc(value);
-  if (whole < -32768.0 || whole > 32767.0) return std::nullopt;
-  return static_cast<int16_t>(whole);
+  if (!(value > -32769.0 && value < 32768.0)) return std::nullopt;
+  return static_cast<int16_t>(value);
 }
 
 // Nearest whole number, ties to even.
