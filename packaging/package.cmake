@@ -44,6 +44,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# meru loads expat and zlib when an import first needs them, so no program links them and the
+# libraries' own Depends are named here, with the versions their shlibs files ask for; CPack adds
+# the linked libraries' after them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libexpat1 (>= 2.0.1), zlib1g (>= 1:1.1.4)")
 # Tones play through ALSA where it is installed, loaded at the first tone; without it they are
 # silent pauses. Reports go to the CUPS spooler's default destination where there is one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2")

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "import/libraries.h"
 #include "import/reader.h"
 #include "platform/file_io.h"
 
@@ -54,8 +55,13 @@ class Pump {
         kind_(kind),
         reader_(MakeReader(kind.format, file_name_)) {
     if (kind_.gzip) {
+      std::string unavailable;
+      zlib_ = LoadZlib(unavailable);
       // 15 + 16: a window of 32 KB and a gzip wrapper.
-      if (inflateInit2(&zip_, 15 + 16) != Z_OK) {
+      if (zlib_ == nullptr) {
+        Stop(RefusalKind::kUnreadable, "could not be read: " + unavailable);
+      } else if (zlib_->inflate_init2(&zip_, 15 + 16, ZLIB_VERSION,
+                                      static_cast<int>(sizeof(z_stream))) != Z_OK) {
         Stop(RefusalKind::kUnreadable, "could not be read: the unpacker could not start");
       } else {
         zip_open_ = true;
@@ -64,7 +70,7 @@ class Pump {
     }
   }
   ~Pump() {
-    if (zip_open_) inflateEnd(&zip_);
+    if (zip_open_) zlib_->inflate_end(&zip_);
   }
   Pump(const Pump&) = delete;
   Pump& operator=(const Pump&) = delete;
@@ -78,12 +84,12 @@ class Pump {
     while (zip_.avail_in > 0 && !stop_) {
       if (member_ended_) {
         // Another gzip member follows the one that ended: its contents continue the file.
-        inflateReset(&zip_);
+        zlib_->inflate_reset(&zip_);
         member_ended_ = false;
       }
       zip_.next_out = out_.data();
       zip_.avail_out = static_cast<uInt>(out_.size());
-      const int status = inflate(&zip_, Z_NO_FLUSH);
+      const int status = zlib_->inflate(&zip_, Z_NO_FLUSH);
       if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
         Stop(RefusalKind::kDamaged, "is damaged: its compressed data is broken");
         break;
@@ -121,6 +127,7 @@ class Pump {
   std::string file_name_;
   FileKind kind_;
   std::unique_ptr<Reader> reader_;
+  const Zlib* zlib_ = nullptr;
   z_stream zip_{};
   bool zip_open_ = false;
   bool member_ended_ = false;

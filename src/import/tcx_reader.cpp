@@ -41,10 +41,7 @@ class TcxReader : public Reader, private XmlStream {
     }
     if (!failed_ && !Parse({}, true)) failed_ = true;
     if (failed_) {
-      result.refusals.push_back(
-          CutShort()
-              ? Refusal{file_name_, RefusalKind::kCut, "is cut short: it ends inside an element"}
-              : Refusal{file_name_, RefusalKind::kDamaged, "is damaged: " + Error()});
+      result.refusals.push_back(Failure(file_name_));
       return result;
     }
     if (untimed_ > 0) {

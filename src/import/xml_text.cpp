@@ -171,14 +171,17 @@ double GreatCircleMetres(double lat1, double lon1, double lat2, double lon2) {
   return 2 * kEarthRadius * ArcSin(std::sqrt(std::min(1.0, std::max(0.0, a))));
 }
 
-XmlStream::XmlStream() : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
-  XML_SetUserData(parser_, this);
-  XML_SetElementHandler(parser_, &XmlStream::OnStart, &XmlStream::OnEnd);
-  XML_SetCharacterDataHandler(parser_, &XmlStream::OnText);
+XmlStream::XmlStream() : expat_(LoadExpat(unavailable_)) {
+  if (expat_ == nullptr) return;
+  parser_ = expat_->parser_create_ns(nullptr, kNamespaceSeparator);
+  if (parser_ == nullptr) return;
+  expat_->set_user_data(parser_, this);
+  expat_->set_element_handler(parser_, &XmlStream::OnStart, &XmlStream::OnEnd);
+  expat_->set_character_data_handler(parser_, &XmlStream::OnText);
 }
 
 XmlStream::~XmlStream() {
-  XML_ParserFree(parser_);
+  if (parser_ != nullptr) expat_->parser_free(parser_);
 }
 
 bool XmlStream::Parse(std::span<const std::uint8_t> bytes, bool last) {
@@ -188,8 +191,8 @@ bool XmlStream::Parse(std::span<const std::uint8_t> bytes, bool last) {
   do {
     const std::size_t n = std::min(bytes.size(), kPiece);
     const bool final_piece = last && n == bytes.size();
-    if (XML_Parse(parser_, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(n),
-                  final_piece ? 1 : 0) != XML_STATUS_OK) {
+    if (expat_->parse(parser_, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(n),
+                      final_piece ? 1 : 0) != XML_STATUS_OK) {
       return false;
     }
     bytes = bytes.subspan(n);
@@ -197,17 +200,22 @@ bool XmlStream::Parse(std::span<const std::uint8_t> bytes, bool last) {
   return true;
 }
 
-bool XmlStream::CutShort() const {
-  if (parser_ == nullptr) return false;
-  const XML_Error code = XML_GetErrorCode(parser_);
-  return code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
-         code == XML_ERROR_PARTIAL_CHAR;
-}
-
-std::string XmlStream::Error() const {
-  if (parser_ == nullptr) return "the XML reader could not start";
-  return std::string(XML_ErrorString(XML_GetErrorCode(parser_))) + " at line " +
-         std::to_string(XML_GetCurrentLineNumber(parser_));
+Refusal XmlStream::Failure(std::string file_name) const {
+  if (expat_ == nullptr) {
+    return {std::move(file_name), RefusalKind::kUnreadable, "could not be read: " + unavailable_};
+  }
+  if (parser_ == nullptr) {
+    return {std::move(file_name), RefusalKind::kUnreadable,
+            "could not be read: the XML reader could not start"};
+  }
+  const XML_Error code = expat_->get_error_code(parser_);
+  if (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
+      code == XML_ERROR_PARTIAL_CHAR) {
+    return {std::move(file_name), RefusalKind::kCut, "is cut short: it ends inside an element"};
+  }
+  return {std::move(file_name), RefusalKind::kDamaged,
+          "is damaged: " + std::string(expat_->error_string(code)) + " at line " +
+              std::to_string(expat_->get_current_line_number(parser_))};
 }
 
 std::optional<std::string_view> XmlStream::Attribute(const char** attributes,

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "import/activity.h"
+#include "import/libraries.h"
+
 namespace rwc::import {
 
 // A time as TCX and GPX files write it: 2022-07-16T16:08:25.000Z, or with an offset such as
@@ -40,11 +43,11 @@ class XmlStream {
   XmlStream(const XmlStream&) = delete;
   XmlStream& operator=(const XmlStream&) = delete;
 
-  // False when the XML is not well formed; Error() says where.
+  // False when the XML is not well formed (or expat could not be loaded); Failure says why.
   bool Parse(std::span<const std::uint8_t> bytes, bool last);
-  std::string Error() const;
-  // Whether the XML that failed ended inside an element rather than breaking a rule.
-  bool CutShort() const;
+  // Why the file named file_name is refused after Parse failed: cut short inside an element,
+  // damaged where it breaks a rule of XML, or unreadable when expat could not be loaded.
+  Refusal Failure(std::string file_name) const;
 
  protected:
   virtual void Open(std::string_view name, const char** attributes) = 0;
@@ -66,7 +69,9 @@ class XmlStream {
   static void OnEnd(void* self, const char* name);
   static void OnText(void* self, const char* text, int length);
 
-  XML_Parser parser_;
+  std::string unavailable_;  // why expat could not be loaded; set before expat_
+  const Expat* expat_;
+  XML_Parser parser_ = nullptr;
   bool collecting_ = false;
   std::string text_;
 };

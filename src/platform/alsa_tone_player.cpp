@@ -7,10 +7,12 @@
 #if RWC_HAVE_ALSA
 
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
 
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/shared_library.h"
 
 namespace rwc::platform {
 namespace {
@@ -38,41 +40,33 @@ struct Alsa {
   decltype(&snd_pcm_recover) pcm_recover;
 };
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 // libasound, loaded on the first call; nullptr when the machine has none (or one that lacks a
 // function), and then every tone is its silent pause. The library stays loaded for the run.
 const Alsa* LoadAlsa() {
   static const Alsa* const loaded = []() -> const Alsa* {
-    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    std::string error;  // the tones are silent either way; nothing says why
+    void* library = OpenLibrary("libasound.so.2", error);
     if (library == nullptr) return nullptr;
+    const auto find = [&](const char* name, auto& function) {
+      return FindFunction(library, name, function, error);
+    };
     static Alsa alsa;
     const bool found =
-        Find(library, "snd_lib_error_set_handler", alsa.lib_error_set_handler) &&
-        Find(library, "snd_pcm_open", alsa.pcm_open) &&
-        Find(library, "snd_pcm_nonblock", alsa.pcm_nonblock) &&
-        Find(library, "snd_pcm_set_params", alsa.pcm_set_params) &&
-        Find(library, "snd_pcm_sw_params_malloc", alsa.sw_params_malloc) &&
-        Find(library, "snd_pcm_sw_params_current", alsa.sw_params_current) &&
-        Find(library, "snd_pcm_sw_params_get_boundary", alsa.sw_params_get_boundary) &&
-        Find(library, "snd_pcm_sw_params_set_start_threshold",
-             alsa.sw_params_set_start_threshold) &&
-        Find(library, "snd_pcm_sw_params_set_silence_threshold",
-             alsa.sw_params_set_silence_threshold) &&
-        Find(library, "snd_pcm_sw_params_set_silence_size", alsa.sw_params_set_silence_size) &&
-        Find(library, "snd_pcm_sw_params", alsa.sw_params) &&
-        Find(library, "snd_pcm_sw_params_free", alsa.sw_params_free) &&
-        Find(library, "snd_pcm_drain", alsa.pcm_drain) &&
-        Find(library, "snd_pcm_close", alsa.pcm_close) &&
-        Find(library, "snd_config_update_free_global", alsa.config_update_free_global) &&
-        Find(library, "snd_pcm_drop", alsa.pcm_drop) &&
-        Find(library, "snd_pcm_prepare", alsa.pcm_prepare) &&
-        Find(library, "snd_pcm_writei", alsa.pcm_writei) &&
-        Find(library, "snd_pcm_recover", alsa.pcm_recover);
+        find("snd_lib_error_set_handler", alsa.lib_error_set_handler) &&
+        find("snd_pcm_open", alsa.pcm_open) && find("snd_pcm_nonblock", alsa.pcm_nonblock) &&
+        find("snd_pcm_set_params", alsa.pcm_set_params) &&
+        find("snd_pcm_sw_params_malloc", alsa.sw_params_malloc) &&
+        find("snd_pcm_sw_params_current", alsa.sw_params_current) &&
+        find("snd_pcm_sw_params_get_boundary", alsa.sw_params_get_boundary) &&
+        find("snd_pcm_sw_params_set_start_threshold", alsa.sw_params_set_start_threshold) &&
+        find("snd_pcm_sw_params_set_silence_threshold", alsa.sw_params_set_silence_threshold) &&
+        find("snd_pcm_sw_params_set_silence_size", alsa.sw_params_set_silence_size) &&
+        find("snd_pcm_sw_params", alsa.sw_params) &&
+        find("snd_pcm_sw_params_free", alsa.sw_params_free) &&
+        find("snd_pcm_drain", alsa.pcm_drain) && find("snd_pcm_close", alsa.pcm_close) &&
+        find("snd_config_update_free_global", alsa.config_update_free_global) &&
+        find("snd_pcm_drop", alsa.pcm_drop) && find("snd_pcm_prepare", alsa.pcm_prepare) &&
+        find("snd_pcm_writei", alsa.pcm_writei) && find("snd_pcm_recover", alsa.pcm_recover);
     return found ? &alsa : nullptr;
   }();
   return loaded;

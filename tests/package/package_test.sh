@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Debian package as scripts/package.sh made it: exactly the files it should hold, Depends
 # worked out from the programs (the C library and curses, nothing of the C++ runtime, the maths
-# library or ALSA, which is loaded only to play a tone), no error from lintian, and the programs
+# library or ALSA, which is loaded only to play a tone) and expat and zlib named for the import,
+# which loads them when it reads such a file; no error from lintian, and the programs
 # installed into a scratch root by dpkg, run there and removed again, leaving the user's data.
 #
 # usage: package_test.sh PACKAGE.deb MAKE_DEMO
@@ -46,6 +47,14 @@ echo "Depends: $depends"
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/(.*//; s/ //g' | sort | tr '\n' ' ')
 [ "$names" = "libc6 libexpat1 libncursesw6 libtinfo6 zlib1g " ] || fail "Depends names $names"
 printf '%s\n' "$depends" | grep -Eq 'libc6 \(>= [0-9.]+\)' || fail "Depends has no version of libc6"
+# expat and zlib are loaded by meru's import when it needs them, never at a program's start.
+for program in meru evlog weekstat lifestat; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/bin/$program" >"$work/program"
+  needed=$(readelf -d "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+  case $needed in
+    *libexpat* | *libz.*) fail "$program is linked with $needed" ;;
+  esac
+done
 
 echo "== lintian"
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
@@ -64,6 +73,20 @@ dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
 (cd "$work/data" && "$root/usr/bin/meru" --export -) >"$work/export" ||
   fail "meru --export - failed"
 [ "$(wc -l <"$work/export")" -ge 3 ] || fail "the export has no participants: $(cat "$work/export")"
+# A compressed GPX run: the installed meru loads expat and zlib for it, as it would for a user.
+cat >"$work/run.gpx" <<'GPX'
+<?xml version="1.0"?>
+<gpx version="1.1" creator="package test" xmlns="http://www.topografix.com/GPX/1/1">
+<trk><type>running</type><trkseg>
+<trkpt lat="46.00" lon="14.0"><time>2026-10-20T07:00:00Z</time></trkpt>
+<trkpt lat="46.01" lon="14.0"><time>2026-10-20T07:06:00Z</time></trkpt>
+</trkseg></trk></gpx>
+GPX
+gzip "$work/run.gpx"
+(cd "$work/data" && "$root/usr/bin/meru" --import "$work/run.gpx.gz" --record 1 --dry-run) \
+  >"$work/import" 2>&1 || fail "meru --import --dry-run failed: $(cat "$work/import")"
+grep -q "run.gpx.gz	2026-10-20	0.7 mi	0:06:00	this week, Tuesday" "$work/import" ||
+  fail "the installed meru read the GPX run as: $(cat "$work/import")"
 for program in evlog weekstat lifestat; do
   "$root/usr/bin/$program" --help >/dev/null || fail "$program --help failed"
 done

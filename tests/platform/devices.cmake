@@ -1,6 +1,7 @@
-# The real devices: tones, the spooler, and printing through a private CUPS server.
+# The real devices: tones, the spooler, printing through a private CUPS server, and libraries
+# loaded while a program runs.
 add_executable(platform_devices_test devices_tone_test.cpp devices_spooler_test.cpp
-                                    devices_printer_test.cpp file_io_test.cpp)
+                                    devices_printer_test.cpp file_io_test.cpp shared_library_test.cpp)
 rwc_target(platform_devices_test)
 target_link_libraries(platform_devices_test PRIVATE rwc_platform GTest::gtest_main)
 rwc_discover_tests(platform_devices_test)
