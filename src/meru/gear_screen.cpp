@@ -9,7 +9,7 @@
 #include "meru/fields.h"
 #include "meru/gear.h"
 #include "meru/help_box.h"
-#include "meru/list_pointer.h"
+#include "meru/list_box.h"
 #include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
@@ -32,19 +32,8 @@ constexpr int kNameRow = 3;
 constexpr int kNameColumn = 3;
 constexpr int kKindColumn = 52;
 
-// The list box, rows 5 to 22, as wide as the screen allows.
-constexpr int kBoxTop = 5;
-constexpr int kBoxBottom = 22;
-constexpr int kBoxLeft = 2;
-constexpr int kBoxInner = 76;
+using list_box::kRows;
 constexpr std::string_view kBoxTitle = " Shoes, bikes and other gear ";
-constexpr int kHeadingRow = 6;
-constexpr int kFirstRow = 7;
-constexpr int kRows = 13;  // rows 7 to 19
-constexpr int kPositionRow = 20;
-constexpr int kUnitRow = 21;
-constexpr int kPointerColumn = 3;
-constexpr int kLineColumn = 4;
 // A gear line: the current mark, the name, kind, distance so far, events, first and last use, and
 // the retirement distance or "retired", one blank between.
 constexpr std::string_view kHeading =
@@ -244,29 +233,15 @@ std::string GearLine(const GearPage& p, size_t index) {
 
 void DrawList(GearPage& p) {
   auto& ui = p.s.ui;
-  for (int i = 0; i <= kRows; ++i) {
-    screen::Blanks(ui, kFirstRow + i, kBoxLeft + 1, kBoxInner, BackgroundColor(p.s));
-  }
-  if (p.mine.empty()) {
-    screen::Print(ui, kFirstRow, kLineColumn, kNoGear, BackgroundColor(p.s));
-    return;
-  }
-  for (int i = 0; i < kRows; ++i) {
-    const size_t k = p.top + static_cast<size_t>(i);
-    if (k >= p.mine.size()) break;
+  const bool any = DrawListLines(p.s, p.top, p.at, p.mine.size(), kNoGear, [&](size_t k) {
     const size_t index = p.mine[k];
-    const bool pointed = k == p.at;
-    const auto attr = pointed                      ? PointedColor(p.s)
-                      : p.list.gear[index].retired ? ui.Role(screen::kEmphasisColors)
-                                                   : ValueColor(p.s);
-    if (pointed) screen::Print(ui, kFirstRow + i, kPointerColumn, screen::kPointer, attr);
-    screen::Print(ui, kFirstRow + i, kLineColumn, GearLine(p, index), attr);
-  }
-  const size_t last = std::min(p.mine.size(), p.top + kRows);
-  screen::Print(ui, kPositionRow, kLineColumn,
-                std::to_string(p.top + 1) + "-" + std::to_string(last) + " of " +
-                    std::to_string(p.mine.size()),
-                BackgroundColor(p.s));
+    return ListLine{GearLine(p, index), p.list.gear[index].retired
+                                            ? ui.Role(screen::kEmphasisColors)
+                                            : ValueColor(p.s)};
+  });
+  if (!any) return;
+  screen::Print(ui, list_box::kPositionRow, list_box::kLineColumn,
+                ListPosition(p.top, p.mine.size()), BackgroundColor(p.s));
 }
 
 void Draw(GearPage& p) {
@@ -278,17 +253,7 @@ void Draw(GearPage& p) {
                 std::string(frame::ActivityTitle(r.ActivityCode)) + ", " +
                     std::string(frame::UnitPlural(r.UnitsCode)),
                 BackgroundColor(p.s));
-  const auto attr = BackgroundColor(p.s);
-  screen::Print(ui, kBoxTop, kBoxLeft, screen::DoubleTop(kBoxInner), attr);
-  for (int row = kBoxTop + 1; row < kBoxBottom; ++row) {
-    screen::Print(ui, row, kBoxLeft, screen::DoubleSide(kBoxInner), attr);
-  }
-  screen::Print(ui, kBoxBottom, kBoxLeft, screen::DoubleBottom(kBoxInner), attr);
-  screen::Print(ui, kBoxTop, kBoxLeft + 2, kBoxTitle, HeadingColor(p.s));
-  screen::Print(ui, kHeadingRow, kLineColumn, kHeading, HeadingColor(p.s));
-  screen::Print(ui, kUnitRow, kLineColumn,
-                "In " + std::string(frame::UnitPlural(p.unit)) + ". " + std::string(kMarkNote),
-                BackgroundColor(p.s));
+  DrawListFrame(p.s, kBoxTitle, kHeading, frame::UnitPlural(p.unit), kMarkNote);
   DrawList(p);
   DrawKeyBar(p.s, kKeys);
 }

@@ -14,7 +14,7 @@
 #include "meru/history.h"
 #include "meru/import_folders.h"
 #include "meru/import_run.h"
-#include "meru/list_pointer.h"
+#include "meru/list_box.h"
 #include "meru/records.h"
 #include "meru/screens.h"
 #include "platform/cp437.h"
@@ -66,17 +66,8 @@ constexpr std::string_view kListKeys =
     " F1 Help  Esc Post nothing  ↑↓ Move  Space Choose  G Gear  ◄─┘ Post chosen";
 static_assert(screen::TextColumns(kListKeys) <= 80);
 constexpr int kWeekRow = 4;
-constexpr int kBoxTop = 5;
-constexpr int kBoxBottom = 22;
-constexpr int kBoxLeft = 2;
-constexpr int kBoxInner = 76;
+using list_box::kRows;
 constexpr std::string_view kBoxTitle = " Activities ";
-constexpr int kHeadingRow = 6;
-constexpr int kFirstRow = 7;
-constexpr int kRows = 13;  // rows 7 to 19
-constexpr int kPositionRow = 20;
-constexpr int kUnitRow = 21;
-constexpr int kLineColumn = 4;
 // The gear the pointed activity will be posted with, on the position's row, where a count of a
 // thousand activities leaves it room.
 constexpr int kGearColumn = 38;
@@ -84,7 +75,7 @@ constexpr std::string_view kGearLabel = "Gear: ";
 constexpr std::string_view kNoGear = "none";
 constexpr std::string_view kCurrentGear = " (current)";
 static_assert(kGearColumn + kGearLabel.size() + frame::gear::kNameWidth + kCurrentGear.size() <=
-              kBoxLeft + kBoxInner + 1);
+              list_box::kLeft + list_box::kInner + 1);
 // A row: the chosen mark, date, sport, distance, time, pace or speed and where it goes.
 constexpr std::string_view kHeading =
     "  Date       Sport       Distance     Time   Pace Where it goes";
@@ -483,30 +474,15 @@ std::string ActivityLine(const ImportPage& p, size_t row) {
 
 void DrawList(ImportPage& p) {
   auto& ui = p.s.ui;
-  for (int i = 0; i <= kRows; ++i) {
-    screen::Blanks(ui, kFirstRow + i, kBoxLeft + 1, kBoxInner, BackgroundColor(p.s));
-  }
-  if (p.Rows() == 0) {
-    screen::Print(ui, kFirstRow, kLineColumn, kNothingRead, BackgroundColor(p.s));
-    return;
-  }
-  for (int i = 0; i < kRows; ++i) {
-    const size_t k = p.top + static_cast<size_t>(i);
-    if (k >= p.Rows()) break;
-    const bool pointed = k == p.at;
+  const bool any = DrawListLines(p.s, p.top, p.at, p.Rows(), kNothingRead, [&](size_t k) {
     const bool posts = k < p.plan.planned.size() && Posts(p.plan.planned[k].placement);
-    const auto attr = pointed ? PointedColor(p.s)
-                      : posts ? ValueColor(p.s)
-                              : ui.Role(screen::kEmphasisColors);
-    if (pointed) screen::Print(ui, kFirstRow + i, kPointerColumn, screen::kPointer, attr);
-    screen::Print(ui, kFirstRow + i, kLineColumn, ActivityLine(p, k), attr);
-  }
-  const size_t last = std::min(p.Rows(), p.top + kRows);
+    return ListLine{ActivityLine(p, k), posts ? ValueColor(p.s) : ui.Role(screen::kEmphasisColors)};
+  });
+  if (!any) return;
   const auto chosen = std::count_if(p.plan.planned.begin(), p.plan.planned.end(),
                                     [](const PlannedActivity& a) { return Posts(a.placement); });
-  screen::Print(ui, kPositionRow, kLineColumn,
-                std::to_string(p.top + 1) + "-" + std::to_string(last) + " of " +
-                    std::to_string(p.Rows()) + "   " + std::to_string(chosen) + " chosen",
+  screen::Print(ui, list_box::kPositionRow, list_box::kLineColumn,
+                ListPosition(p.top, p.Rows()) + "   " + std::to_string(chosen) + " chosen",
                 BackgroundColor(p.s));
   if (const PlannedActivity* pointed = p.Pointed()) {
     const std::string name = p.GearOf(*pointed);
@@ -514,7 +490,7 @@ void DrawList(ImportPage& p) {
                                   ? std::string(kNoGear)
                                   : TrimBlanks(Fitted(name, frame::gear::kNameWidth)) +
                                         std::string(name == p.current_gear ? kCurrentGear : "");
-    screen::Print(ui, kPositionRow, kGearColumn, std::string(kGearLabel) + shown,
+    screen::Print(ui, list_box::kPositionRow, kGearColumn, std::string(kGearLabel) + shown,
                   BackgroundColor(p.s));
   }
 }
@@ -532,19 +508,8 @@ void DrawListScreen(ImportPage& p) {
   DrawScreen(p.s, kTitle);
   DrawHeader(p.s, p.record);
   screen::Print(ui, kWeekRow, kNameColumn, WeekText(p), BackgroundColor(p.s));
-  const auto attr = BackgroundColor(p.s);
-  screen::Print(ui, kBoxTop, kBoxLeft, screen::DoubleTop(kBoxInner), attr);
-  for (int row = kBoxTop + 1; row < kBoxBottom; ++row) {
-    screen::Print(ui, row, kBoxLeft, screen::DoubleSide(kBoxInner), attr);
-  }
-  screen::Print(ui, kBoxBottom, kBoxLeft, screen::DoubleBottom(kBoxInner), attr);
-  screen::Print(ui, kBoxTop, kBoxLeft + 2, kBoxTitle, HeadingColor(p.s));
-  screen::Print(ui, kHeadingRow, kLineColumn,
-                frame::IsCycler(p.record.ActivityCode) ? kSpeedHeading : kHeading,
-                HeadingColor(p.s));
-  screen::Print(ui, kUnitRow, kLineColumn,
-                "In " + std::string(frame::UnitPlural(p.unit())) + ". " + std::string(kMarkNote),
-                BackgroundColor(p.s));
+  DrawListFrame(p.s, kBoxTitle, frame::IsCycler(p.record.ActivityCode) ? kSpeedHeading : kHeading,
+                frame::UnitPlural(p.unit()), kMarkNote);
   DrawList(p);
   DrawKeyBar(p.s, kListKeys);
 }
@@ -587,9 +552,9 @@ void DrawPick(ImportPage& p, const PlannedActivity& planned,
   }
   lines.emplace_back("");
   const int height = static_cast<int>(lines.size()) + 2;
-  const int row_pointed = kFirstRow + static_cast<int>(p.at - p.top);
+  const int row_pointed = list_box::kFirstRow + static_cast<int>(p.at - p.top);
   int top = kPickTop;
-  if (row_pointed + height < kBoxBottom) {
+  if (row_pointed + height < list_box::kBottom) {
     top = row_pointed + 1;
   } else if (row_pointed - height >= kPickHighest) {
     top = row_pointed - height;
