@@ -22,16 +22,7 @@ void JournalPosting(Recorder& rec, const frame::ParticipantRecord& before,
   e.minutes = sign * s.EventMinutes;
   e.seconds = sign * s.EventSeconds;
   // The slot of the three longest events that the posting replaced holds the date just typed.
-  for (size_t i = 0; i < after.LongEvents.size(); ++i) {
-    const auto& was = before.LongEvents[i];
-    const auto& now = after.LongEvents[i];
-    if (was.Distance != now.Distance || was.Month != now.Month || was.Day != now.Day ||
-        was.Year != now.Year || was.Hours != now.Hours || was.Minutes != now.Minutes) {
-      e.long_month = now.Month;
-      e.long_day = now.Day;
-      e.long_year = now.Year;
-    }
-  }
+  journal::NoteLongEvent(e, before, after);
   // The gear current for the participant now; evlog's screens leave gear to meru.
   e.gear = frame::gear::CurrentName(rec.frame.DataPath(frame::gear::kFileName), e.record);
   std::string error;

@@ -803,6 +803,19 @@ Entry For(int record_number, const ParticipantRecord& record, Kind kind) {
   return e;
 }
 
+void NoteLongEvent(Entry& e, const ParticipantRecord& before, const ParticipantRecord& after) {
+  for (size_t i = 0; i < after.LongEvents.size(); ++i) {
+    const auto& was = before.LongEvents[i];
+    const auto& now = after.LongEvents[i];
+    if (was.Distance != now.Distance || was.Month != now.Month || was.Day != now.Day ||
+        was.Year != now.Year || was.Hours != now.Hours || was.Minutes != now.Minutes) {
+      e.long_month = now.Month;
+      e.long_day = now.Day;
+      e.long_year = now.Year;
+    }
+  }
+}
+
 Appended Append(const std::filesystem::path& path, const Entry& entry, std::string& error) {
   int fd = -1;
   struct stat info {};

@@ -93,6 +93,9 @@ uint32_t RecordCheck(const ParticipantRecord& record);
 
 // An entry with the posting time, the record number, the names and the record's unit filled in.
 Entry For(int record_number, const ParticipantRecord& record, Kind kind);
+// The date of the slot of the three longest events that a posting filled, from the record before
+// and after it, into long_month, long_day and long_year; left as it is when no slot changed.
+void NoteLongEvent(Entry& e, const ParticipantRecord& before, const ParticipantRecord& after);
 // The local time as the journal writes it.
 std::string LocalTimestamp(std::chrono::system_clock::time_point when);
 

@@ -252,16 +252,7 @@ journal::Entry ImportLine(int n, const PlannedActivity& p, const ImportActivity&
   e.hours = p.hours;
   e.minutes = p.minutes;
   e.seconds = p.seconds;
-  for (size_t i = 0; i < after.LongEvents.size(); ++i) {
-    const auto& was = before.LongEvents[i];
-    const auto& now = after.LongEvents[i];
-    if (was.Distance != now.Distance || was.Month != now.Month || was.Day != now.Day ||
-        was.Year != now.Year || was.Hours != now.Hours || was.Minutes != now.Minutes) {
-      e.long_month = now.Month;
-      e.long_day = now.Day;
-      e.long_year = now.Year;
-    }
-  }
+  journal::NoteLongEvent(e, before, after);
   e.started = StartedText(a);
   e.source = a.source;
   e.gear = std::move(gear);
