@@ -1,6 +1,8 @@
 // Times the opening of meru's History on a real clock: from the Enter on "7. History" to the
 // screen waiting for its first key, on journals of 100 and of 100,000 lines, and on journals that
 // end in a line of 40 MB or 80 MB with no line end (no line the programs write; it is skipped).
+// Also the Functions Menu's opening when the participant's current gear has a retirement
+// distance, which reads all the participant's events to weigh it.
 // With --write-journal FILE LINES it only writes such a journal, for the export benchmark.
 #include <unistd.h>
 
@@ -82,9 +84,13 @@ void WriteJournal(const std::filesystem::path& path, int lines, bool sparse, boo
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Milliseconds from the key that chooses History to its first wait for a key; -1 when History did
-// not open.
-double OpenOnce(const std::filesystem::path& dir) {
+struct Opened {
+  double menu_ms = -1;     // from the Enter on the participant to the Functions Menu's first wait
+  double history_ms = -1;  // from the key that chooses History to its first wait
+};
+
+// The two openings; -1 for one that did not happen.
+Opened OpenOnce(const std::filesystem::path& dir) {
   rwc::platform::Console console;
   TimingDevice device(console);
   rwc::platform::CapturePrinter printer;
@@ -97,19 +103,25 @@ double OpenOnce(const std::filesystem::path& dir) {
     device.Press(rwc::platform::Plain(static_cast<uint8_t>(code)));
   }
   rwc::meru::RunMeru(machine);
+  const auto ms = [&](size_t wait) {
+    return std::chrono::duration<double, std::milli>(device.asked[wait] - device.asked[wait - 1])
+        .count();
+  };
+  Opened opened;
+  constexpr size_t kMenuWait = 2;
   constexpr size_t kHistoryWait = 3;
-  if (device.asked.size() <= kHistoryWait ||
-      device.titles[kHistoryWait].find("H I S T O R Y") == std::string::npos) {
-    return -1;
+  if (device.asked.size() > kMenuWait &&
+      device.titles[kMenuWait].find("F U N C T I O N S") != std::string::npos) {
+    opened.menu_ms = ms(kMenuWait);
   }
-  return std::chrono::duration<double, std::milli>(device.asked[kHistoryWait] -
-                                                   device.asked[kHistoryWait - 1])
-      .count();
+  if (device.asked.size() > kHistoryWait &&
+      device.titles[kHistoryWait].find("H I S T O R Y") != std::string::npos) {
+    opened.history_ms = ms(kHistoryWait);
+  }
+  return opened;
 }
 
-double Median(const std::filesystem::path& dir, int runs) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(OpenOnce(dir));
+double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
@@ -152,7 +164,9 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const auto& c : cases) {
     WriteJournal(dir / "rwc.jnl", c.lines, c.sparse, c.dense, c.long_line);
-    const double ms = Median(dir, runs);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(OpenOnce(dir).history_ms);
+    const double ms = Median(times);
     if (ms < 0) {
       std::printf("history open, %s: History did not open\n", c.what);
       status = 1;
@@ -160,6 +174,29 @@ int main(int argc, char** argv) {
     }
     std::printf("history open, %-56s %8.2f ms  (target < %.0f ms, median of %d)\n", c.what, ms,
                 kTargetMs, runs);
+  }
+  // Shoes with a retirement distance as the current gear: the menu weighs them against every
+  // event of the participant's, here all 100,000 lines.
+  WriteJournal(dir / "rwc.jnl", 100000, false, true);
+  std::ofstream(dir / "rwc.gea", std::ios::binary)
+      << "record,name,kind,unit,start_distance,retire_distance,retired,current,former_names\r\n"
+         "2,Road shoes,shoes,mi,0.0,500.0,n,y,\r\n";
+  std::vector<double> plain, weighed;
+  for (int i = 0; i < runs; ++i) {
+    weighed.push_back(OpenOnce(dir).menu_ms);
+    std::filesystem::rename(dir / "rwc.gea", dir / "rwc.gea.aside");
+    plain.push_back(OpenOnce(dir).menu_ms);
+    std::filesystem::rename(dir / "rwc.gea.aside", dir / "rwc.gea");
+  }
+  const double with_gear = Median(weighed), without = Median(plain);
+  if (with_gear < 0 || without < 0) {
+    std::printf("functions menu: it did not open\n");
+    status = 1;
+  } else {
+    std::printf(
+        "functions menu open, 100,000 lines, the current gear weighed %8.2f ms, without "
+        "gear %.2f ms  (target < %.0f ms, median of %d)\n",
+        with_gear, without, kTargetMs, runs);
   }
   std::filesystem::remove_all(dir);
   return status;
