@@ -36,27 +36,29 @@ double GearDistanceIn(double distance, char from_unit, char to_unit) {
                               static_cast<double>(screen::kRoundingAddend));
 }
 
-std::vector<GearUse> GearUses(const frame::gear::List& list, const std::vector<Entry>& entries) {
-  std::vector<GearUse> uses(list.gear.size());
-  for (const Entry& e : entries) {
-    if ((e.kind != Kind::kEvent && e.kind != Kind::kReversal) || e.gear.empty()) continue;
-    for (size_t i = 0; i < list.gear.size(); ++i) {
-      const auto& g = list.gear[i];
-      if (g.record != e.record || !g.Answers(e.gear)) continue;
-      GearUse& use = uses[i];
-      use.distance += DistanceIn(e, g.unit);
-      if (e.kind == Kind::kReversal) {
-        --use.events;
-        break;
-      }
-      ++use.events;
-      const auto date = frame::journal::EventDate(e);
-      if (!use.first || date < *use.first) use.first = date;
-      if (!use.last || date > *use.last) use.last = date;
-      break;
+void GearTally::Add(const Entry& e) {
+  if ((e.kind != Kind::kEvent && e.kind != Kind::kReversal) || e.gear.empty()) return;
+  for (size_t i = 0; i < list_.gear.size(); ++i) {
+    const auto& g = list_.gear[i];
+    if (g.record != e.record || !g.Answers(e.gear)) continue;
+    GearUse& use = uses_[i];
+    use.distance += DistanceIn(e, g.unit);
+    if (e.kind == Kind::kReversal) {
+      --use.events;
+      return;
     }
+    ++use.events;
+    const auto date = frame::journal::EventDate(e);
+    if (!use.first || date < *use.first) use.first = date;
+    if (!use.last || date > *use.last) use.last = date;
+    return;
   }
-  return uses;
+}
+
+std::vector<GearUse> GearUses(const frame::gear::List& list, const std::vector<Entry>& entries) {
+  GearTally tally(list);
+  for (const Entry& e : entries) tally.Add(e);
+  return tally.uses();
 }
 
 double DistanceSoFar(const frame::gear::Gear& gear, const GearUse& use) {
@@ -69,15 +71,15 @@ std::optional<std::filesystem::path> GearPath(const MeruState& s) {
   return s.DataPath(frame::gear::kFileName);
 }
 
-std::vector<Entry> ParticipantEvents(const MeruState& s, int n) {
-  std::vector<Entry> events;
+std::vector<GearUse> ParticipantGearUses(const MeruState& s, int n, const frame::gear::List& list) {
+  GearTally tally(list);
   const auto journal = s.DataPath(frame::journal::kFileName);
-  if (!journal) return events;
+  if (!journal) return tally.uses();
   frame::journal::VisitNewestFirst(*journal, n, [&](Entry&& e) {
-    if (e.kind == Kind::kEvent || e.kind == Kind::kReversal) events.push_back(std::move(e));
+    tally.Add(e);
     return false;
   });
-  return events;
+  return tally.uses();
 }
 
 std::optional<std::string> GearWarning(const MeruState& s, int n) {
@@ -89,7 +91,7 @@ std::optional<std::string> GearWarning(const MeruState& s, int n) {
   // Only the current gear is weighed, so only its events are read.
   frame::gear::List one;
   one.gear.push_back(*current);
-  const GearUse use = GearUses(one, ParticipantEvents(s, n)).front();
+  const GearUse use = ParticipantGearUses(s, n, one).front();
   const double so_far = DistanceSoFar(*current, use);
   // As the figures are shown, to a tenth: a shown 500.0 of 500 has reached it.
   if (screen::NearestWhole(so_far * 10) < screen::NearestWhole(current->retire_distance * 10)) {
@@ -138,14 +140,18 @@ bool ExportGear(const std::filesystem::path& gear_file, const std::filesystem::p
     error = "cannot read " + gear_file.string() + ": " + list.error;
     return false;
   }
-  const frame::journal::Reading reading = frame::journal::ReadAll(journal);
+  GearTally tally(list);
+  const frame::journal::Reading reading = frame::journal::Visit(journal, [&](Entry&& e) {
+    tally.Add(e);
+    return false;
+  });
   skipped = reading.skipped;
   if (!reading.error.empty()) {
     error = "cannot read " + journal.string() + ": " + reading.error;
     return false;
   }
   if (!out("record,name,kind,distance,unit,events,first_use,last_use,retired\r\n")) return false;
-  const std::vector<GearUse> uses = GearUses(list, reading.entries);
+  const std::vector<GearUse>& uses = tally.uses();
   for (size_t i = 0; i < list.gear.size(); ++i) {
     const auto& g = list.gear[i];
     const GearUse& use = uses[i];

@@ -26,16 +26,29 @@ struct GearUse {
 // recorder's factors and the cut to a tenth with which evlog converts an event.
 double GearDistanceIn(double distance, char from_unit, char to_unit);
 
-// The uses of each gear of list (one for each, in list order) from the journal's entries; only
-// the entries of the gear's own record count.
+// Adds up the uses of each gear of list (one for each, in list order) entry by entry, so that a
+// long journal is weighed as it is read, without keeping its events; only the entries of the
+// gear's own record count.
+class GearTally {
+ public:
+  explicit GearTally(const frame::gear::List& list) : list_(list), uses_(list.gear.size()) {}
+  void Add(const frame::journal::Entry& e);
+  const std::vector<GearUse>& uses() const { return uses_; }
+
+ private:
+  const frame::gear::List& list_;
+  std::vector<GearUse> uses_;
+};
+
+// The uses of each gear of list from the journal's entries.
 std::vector<GearUse> GearUses(const frame::gear::List& list,
                               const std::vector<frame::journal::Entry>& entries);
 // The distance it started with and the distance of its events, in the gear's unit.
 double DistanceSoFar(const frame::gear::Gear& gear, const GearUse& use);
 
-// The gear list's path, and the events and reversals of record n from the journal.
+// The gear list's path, and the uses of each gear of list by record n's events in the journal.
 std::optional<std::filesystem::path> GearPath(const MeruState& s);
-std::vector<frame::journal::Entry> ParticipantEvents(const MeruState& s, int n);
+std::vector<GearUse> ParticipantGearUses(const MeruState& s, int n, const frame::gear::List& list);
 
 // The words on the message line when the current gear of record n has reached its retirement
 // distance; nothing when it has not, or none is current.

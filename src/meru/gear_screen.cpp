@@ -196,7 +196,7 @@ struct GearPage {
     for (size_t i = 0; i < list.gear.size(); ++i) {
       if (list.gear[i].record == n) mine.push_back(i);
     }
-    uses = GearUses(list, ParticipantEvents(s, n));
+    uses = ParticipantGearUses(s, n, list);
     if (!keep.empty()) {
       for (size_t i = 0; i < mine.size(); ++i) {
         if (list.gear[mine[i]].name == keep) at = i;
