@@ -266,6 +266,8 @@ struct ImportPage {
   ImportPlan plan;
   size_t at = 0;
   size_t top = 0;
+  // The message line holds the whole of the pointed refusal, whose row cuts it short.
+  bool refusal_said = false;
 
   void Plan() {
     plan = PlanImport({record, history, Today(), read.activities, stated_week, choices});
@@ -452,13 +454,14 @@ std::optional<std::chrono::year_month_day> AskWeek(MeruState& s,
 
 // ---- The list ----
 
+// A refusal's words after its row's two columns of marks: the file's name and why.
+std::string RefusalText(const ImportPage& p, size_t row) {
+  const auto& refused = p.read.refusals[row - p.plan.planned.size()];
+  return fs::path(refused.file).filename().string() + " " + std::string(kRefused) + refused.reason;
+}
+
 std::string ActivityLine(const ImportPage& p, size_t row) {
-  if (row >= p.plan.planned.size()) {
-    const auto& refused = p.read.refusals[row - p.plan.planned.size()];
-    return Fitted("  " + fs::path(refused.file).filename().string() + " " + std::string(kRefused) +
-                      refused.reason,
-                  kLineWidth);
-  }
+  if (row >= p.plan.planned.size()) return Fitted("  " + RefusalText(p, row), kLineWidth);
   const PlannedActivity& planned = p.plan.planned[row];
   std::string line = std::string(Posts(planned.placement) ? kChosenMark : " ") + " ";
   line += DateText(planned.date) + " ";
@@ -484,6 +487,16 @@ void DrawList(ImportPage& p) {
   screen::Print(ui, list_box::kPositionRow, list_box::kLineColumn,
                 ListPosition(p.top, p.Rows()) + "   " + std::to_string(chosen) + " chosen",
                 BackgroundColor(p.s));
+  // A refusal cut short on its row is said whole on the message line while it is pointed.
+  const bool long_refusal = p.at >= p.plan.planned.size() && p.at < p.Rows() &&
+                            screen::TextColumns(RefusalText(p, p.at)) + 2 > kLineWidth;
+  if (long_refusal) {
+    p.s.Say(RefusalText(p, p.at));
+    DrawMessage(p.s);
+  } else if (p.refusal_said) {
+    ClearMessage(p.s);
+  }
+  p.refusal_said = long_refusal;
   if (const PlannedActivity* pointed = p.Pointed()) {
     const std::string name = p.GearOf(*pointed);
     const std::string shown = name.empty()

@@ -939,6 +939,41 @@ TEST_F(ImportScreen, GPicksTheGearOfThePointedActivity) {
       << bench.RowAt(gear, 9);
 }
 
+// A refusal too long for its row is said whole on the message line while the pointer is on it.
+TEST_F(ImportScreen, APointedRefusalCutShortOnItsRowIsSaidWhole) {
+  const std::string name = "2026-11-13-07-00-00-Morning-Run-By-The-Lake.tcx";
+  std::filesystem::create_directories(bench.File("long"));
+  bench.WriteText("long/tue.tcx", Tcx("Running", "2026-11-10T07:00:00+01:00", 1800, 5049));
+  bench.WriteText("long/" + name, Tcx("Running", "2026-11-13T07:00:00+01:00", 1, 1).substr(0, 150));
+  bench.Press(kEnter);
+  bench.Type("8");
+  bench.Type(bench.File("long").string());
+  bench.Press(kEnter);
+  const size_t on_activity = bench.Mark();
+  bench.Press(kDown);
+  const size_t on_refusal = bench.Mark();
+  bench.Press(kUp);
+  const size_t back = bench.Mark();
+  bench.Press(kEsc, 3);
+  bench.Run();
+
+  const std::string whole = name + " refused: is cut short: it ends inside an element";
+  const auto said = [&](size_t mark) {
+    std::string text = bench.RowAt(mark, 23) + " " + bench.RowAt(mark, 24);
+    std::string words;  // the two rows' words, one blank between
+    for (const char c : text) {
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+  };
+  EXPECT_TRUE(Contains(bench.RowAt(on_refusal, 8), "►  " + name)) << bench.RowAt(on_refusal, 8);
+  EXPECT_FALSE(Contains(bench.RowAt(on_refusal, 8), "element")) << bench.RowAt(on_refusal, 8);
+  EXPECT_EQ(said(on_refusal), whole);
+  EXPECT_EQ(said(on_activity), "");
+  EXPECT_EQ(said(back), "");
+}
+
 // Without gear in use, G says where gear is added and opens nothing.
 TEST_F(ImportScreen, GWithoutGearSaysWhereToAddIt) {
   OpenList();
