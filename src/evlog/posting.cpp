@@ -61,15 +61,12 @@ constexpr uint8_t kBlinkingWhite = 31;  // on the box's background
 constexpr std::string_view kDayNames[] = {"MONDAY   ", "Tuesday  ", "Wednesday", "Thursday ",
                                           "Friday   ", "Saturday ", "Sunday   "};
 
-// Said in the recorder's own colours when rwc.db2 would not take the event, or took it with a
-// warning from the disk: three lines inside a box with "Press any key" in its lower edge.
 constexpr int kFailureRow = 10;
 constexpr int kFailureColumn = 33;
-constexpr int kFailureInner = 37;
 constexpr std::string_view kFailureTop = "╔═════════════════════════════════════╗";
 constexpr std::string_view kFailureBottom = "╚══════════[ Press any key ]══════════╝";
 static_assert(screen::EveryLineFills(std::array{kFailureTop, kFailureBottom}, kFailureInner + 2));
-using FailureText = std::array<std::string_view, 3>;
+// When rwc.db2 would not take the event, or took it with a warning from the disk.
 constexpr FailureText kNotWritten = {"  The event could not be written to",
                                      "  rwc.db2, so nothing was recorded.",
                                      "  Check the data disk and try again."};
@@ -145,24 +142,6 @@ void DrawVerificationBox(Recorder& rec, bool reversing) {
   for (int i = 0; i < 3; ++i) {
     Print(ui, kTimePlaces[i].row, kTimePlaces[i].column, InTwoCells(times[i]), value);
   }
-}
-
-void ShowWriteFailure(Recorder& rec, const FailureText& text) {
-  auto& ui = rec.ui;
-  screen::HideCursor(ui);
-  const Attr attr = ui.Role(screen::kAlertColors);
-  const std::string side = "║";
-  const std::string blank = side + std::string(kFailureInner, ' ') + side;
-  int row = kFailureRow;
-  Print(ui, row++, kFailureColumn, kFailureTop, attr);
-  Print(ui, row++, kFailureColumn, blank, attr);
-  for (const auto line : text) {
-    Print(ui, row++, kFailureColumn, side + screen::Padded(line, kFailureInner) + side, attr);
-  }
-  Print(ui, row++, kFailureColumn, blank, attr);
-  Print(ui, row, kFailureColumn, kFailureBottom, attr);
-  screen::Beep(ui);
-  screen::WaitKey(ui);
 }
 
 // The event as the posting adds it to a record, in either unit.
@@ -251,24 +230,41 @@ void VerifyAndPost(Recorder& rec) {
       return;
     case frame::UpdateOutcome::kWrittenDiskError:
       // The event is in the record: posting it again would count it twice.
-      ShowWriteFailure(rec, kWrittenDiskError);
+      ShowFailureBox(rec.ui, kWrittenDiskError);
       s.RecorderStatus = Status::kUpdate;
       return;
     case frame::UpdateOutcome::kCancelled:
       break;
     case frame::UpdateOutcome::kReadOnly:
-      ShowWriteFailure(rec, kReadOnly);
+      ShowFailureBox(rec.ui, kReadOnly);
       break;
     case frame::UpdateOutcome::kUncertain:
-      ShowWriteFailure(rec, kUncertain);
+      ShowFailureBox(rec.ui, kUncertain);
       break;
     case frame::UpdateOutcome::kNotWritten:
     case frame::UpdateOutcome::kGone:
-      ShowWriteFailure(rec, kNotWritten);
+      ShowFailureBox(rec.ui, kNotWritten);
       break;
   }
   // Nothing is known to be recorded: the participant gets the screen back to try again.
   s.RecorderStatus = Status::kCancel;
+}
+
+void ShowFailureBox(screen::Ui& ui, const FailureText& text) {
+  screen::HideCursor(ui);
+  const Attr attr = ui.Role(screen::kAlertColors);
+  const std::string side = "║";
+  const std::string blank = side + std::string(kFailureInner, ' ') + side;
+  int row = kFailureRow;
+  Print(ui, row++, kFailureColumn, kFailureTop, attr);
+  Print(ui, row++, kFailureColumn, blank, attr);
+  for (const auto line : text) {
+    Print(ui, row++, kFailureColumn, side + screen::Padded(line, kFailureInner) + side, attr);
+  }
+  Print(ui, row++, kFailureColumn, blank, attr);
+  Print(ui, row, kFailureColumn, kFailureBottom, attr);
+  screen::Beep(ui);
+  screen::WaitKey(ui);
 }
 
 }  // namespace rwc::evlog

@@ -2,6 +2,7 @@
 // the entry points of each screen part.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 #include "screen/distance_units.h"
 
 namespace rwc::evlog {
+
+// Said in the recorder's own alert colours when a posting goes wrong: three lines inside a box
+// with "Press any key" in its lower edge, over rows 10 to 16 from column 33, with the bell; it
+// returns after the key.
+inline constexpr int kFailureInner = 37;
+using FailureText = std::array<std::string_view, 3>;
+void ShowFailureBox(screen::Ui& ui, const FailureText& text);
 
 // One run of the recorder: the frame, the screen, the working state and the participant.
 struct Recorder {
